@@ -1,0 +1,75 @@
+#pragma once
+// A backend for tests: a scripted queue of keys, mouse events and pauses,
+// and a terminal that is simply the last screen presented.
+
+#include <chrono>
+#include <deque>
+#include <stdexcept>
+#include <string_view>
+#include <variant>
+
+#include "platform/console/backend.h"
+
+namespace pelk::console {
+
+/// Thrown by Poll when a test's script has run out while the program still
+/// waits for input, so a test never hangs.
+struct ScriptExhausted : std::runtime_error {
+  ScriptExhausted() : std::runtime_error("headless console: key script exhausted") {}
+};
+
+/// A pause in the script: Poll reports "nothing came" for this long (in
+/// simulated time, without sleeping), so the idle procedure runs.
+struct Pause {
+  std::chrono::milliseconds length;
+};
+
+class HeadlessBackend : public Backend {
+ public:
+  explicit HeadlessBackend(Size size = {80, 25}, bool colors = true)
+      : size_(size), colors_(colors), shown_(size.cols, size.rows) {}
+
+  // Script building.
+  HeadlessBackend& Key(KeyWord key) { script_.push_back(Event(key)); return *this; }
+  HeadlessBackend& Key(uint8_t scan, uint8_t ch) { return Key(KeyWord::Of(scan, ch)); }
+  /// Types printable ASCII text with the US keyboard's scan codes.
+  HeadlessBackend& Type(std::string_view text);
+  HeadlessBackend& Mouse(MouseEvent event) { script_.push_back(Event(event)); return *this; }
+  HeadlessBackend& Resize(Size size);
+  HeadlessBackend& Wait(std::chrono::milliseconds length) { script_.push_back(Pause{length}); return *this; }
+  bool ScriptDone() const { return script_.empty(); }
+
+  // What the "terminal" shows: the last presented screen.
+  const Screen& Shown() const { return shown_; }
+  int Beeps() const { return beeps_; }
+  int Presents() const { return presents_; }
+  bool Suspended() const { return suspended_; }
+  /// Simulated time spent in pauses so far.
+  std::chrono::milliseconds Elapsed() const { return elapsed_; }
+
+  Size TerminalSize() override { return size_; }
+  bool HasColors() override { return colors_; }
+  void Present(const Screen& screen) override;
+  std::optional<Event> Poll(std::chrono::milliseconds timeout) override;
+  void Beep() override { ++beeps_; }
+  void Suspend() override { suspended_ = true; }
+  void Resume() override { suspended_ = false; }
+
+ private:
+  using Step = std::variant<Event, Pause, Size>;
+
+  Size size_;
+  bool colors_;
+  Screen shown_;
+  std::deque<Step> script_;
+  std::chrono::milliseconds elapsed_{0};
+  int beeps_ = 0;
+  int presents_ = 0;
+  bool suspended_ = false;
+};
+
+/// The scan code of a printable ASCII character on a US keyboard (0 when
+/// the character has no key).
+uint8_t UsScanCode(char ch);
+
+}  // namespace pelk::console
