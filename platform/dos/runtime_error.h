@@ -1,0 +1,31 @@
+#pragma once
+// The run-time library's fatal I/O error: the end of a program that does not
+// handle an error on its own files.
+
+#include <functional>
+#include <string_view>
+
+namespace pelk::dos {
+
+/// Runs the registered cleanups, last registered first (the terminal
+/// backend registers the restoring of the terminal), then prints
+/// "Runtime error <code>: <what> <path>" on stderr and exits with `code`.
+/// An empty `path` leaves out the blank before it. A cleanup that fails
+/// with another run-time error does not run the cleanups again.
+[[noreturn]] void RuntimeError(int code, std::string_view what, std::string_view path);
+
+/// RuntimeError with the text of the code (ErrorText) as `what`.
+[[noreturn]] void RuntimeError(int code, std::string_view path);
+
+using CleanupId = int;
+/// Registers a cleanup for RuntimeError; the id removes it again.
+CleanupId AddRuntimeCleanup(std::function<void()> cleanup);
+void RemoveRuntimeCleanup(CleanupId id);
+/// Forgets every cleanup (tests).
+void ResetRuntimeCleanups();
+
+/// Runs the cleanups now, last registered first, and forgets them: for a
+/// program that ends another way (a fatal signal) and must restore too.
+void RunRuntimeCleanups();
+
+}  // namespace pelk::dos
