@@ -1,0 +1,86 @@
+#include "mail/line_scanner.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace pelk::mail {
+
+namespace {
+constexpr char kCtrlZ = 0x1A;
+}  // namespace
+
+LineScanner::LineScanner(int fd, int64_t start_offset, std::size_t block)
+    : fd_(fd), buf_(block < 64 ? 64 : block), base_(start_offset) {}
+
+bool LineScanner::Fill(int* error) {
+  if (eof_) return false;
+  if (pos_ > 0) {
+    std::memmove(buf_.data(), buf_.data() + pos_, len_ - pos_);
+    base_ += static_cast<int64_t>(pos_);
+    len_ -= pos_;
+    if (text_end_ != SIZE_MAX) text_end_ -= pos_;
+    pos_ = 0;
+  }
+  // Only a line longer than the block makes the buffer grow.
+  if (len_ == buf_.size()) buf_.resize(buf_.size() * 2);
+  ssize_t n;
+  do {
+    n = ::read(fd_, buf_.data() + len_, buf_.size() - len_);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    *error = errno;
+    return false;
+  }
+  if (n == 0) {
+    eof_ = true;
+    return false;
+  }
+  if (text_end_ == SIZE_MAX) {
+    if (const void* z = std::memchr(buf_.data() + len_, kCtrlZ, static_cast<std::size_t>(n))) {
+      text_end_ = static_cast<const char*>(z) - buf_.data();
+    }
+  }
+  len_ += static_cast<std::size_t>(n);
+  return true;
+}
+
+bool LineScanner::Next(Line* line, int* error) {
+  *error = 0;
+  if (ctrl_z_) return false;
+  for (;;) {
+    std::size_t limit = len_ < text_end_ ? len_ : text_end_;
+    const char* start = buf_.data() + pos_;
+    if (const void* found = std::memchr(start, '\n', limit - pos_)) {
+      const char* nl = static_cast<const char*>(found);
+      const char* text_end = (nl > start && nl[-1] == '\r') ? nl - 1 : nl;
+      line->text = std::string_view(start, static_cast<std::size_t>(text_end - start));
+      line->end = std::string_view(text_end, static_cast<std::size_t>(nl + 1 - text_end));
+      line->offset = Offset();
+      pos_ = static_cast<std::size_t>(nl + 1 - buf_.data());
+      return true;
+    }
+    if (text_end_ != SIZE_MAX || (eof_ && pos_ < len_)) {
+      // The text ends here: a Ctrl-Z, or a last line without line end.
+      if (text_end_ != SIZE_MAX) ctrl_z_ = true;
+      if (limit == pos_) return false;
+      line->text = std::string_view(start, limit - pos_);
+      line->end = std::string_view();
+      line->offset = Offset();
+      pos_ = limit;
+      return true;
+    }
+    if (eof_) return false;
+    if (!Fill(error) && (*error != 0 || pos_ == len_)) return false;
+  }
+}
+
+int64_t SkipLines(LineScanner& scanner, int64_t max_lines, int* error) {
+  int64_t count = 0;
+  Line line;
+  while (count < max_lines && scanner.Next(&line, error)) ++count;
+  return count;
+}
+
+}  // namespace pelk::mail

@@ -1,0 +1,79 @@
+#pragma once
+// A fast reader of DOS text lines over an open file descriptor, for the
+// mailbox: it hands out whole lines (any length) together with their raw
+// line end, so a copy can keep CR LF and LF-only files as they are.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace pelk::mail {
+
+/// One line of a text file. `text` excludes the line end; `end` is the raw
+/// end as it stood in the file ("\r\n", "\n", or empty for a last line
+/// without end and for the line a Ctrl-Z cut). Both views stay valid until
+/// the next call of LineScanner::Next.
+struct Line {
+  std::string_view text;
+  std::string_view end;
+  int64_t offset = 0;  ///< byte offset of the line's first character
+};
+
+/// Reads lines in large blocks. A Ctrl-Z ends the text, as on DOS; the
+/// bytes from the Ctrl-Z on stay readable through CopyRest. A line is
+/// handed out whole however long it is: the buffer grows to the longest
+/// line, and otherwise stays at its block size.
+class LineScanner {
+ public:
+  /// `fd` stays owned by the caller. Reading starts at `start_offset`,
+  /// which must be the file position of `fd`.
+  explicit LineScanner(int fd, int64_t start_offset = 0, std::size_t block = 1 << 18);
+
+  /// The next line. Returns false at the end of the text (end of file or a
+  /// Ctrl-Z); sets *error to the errno of a failed read.
+  bool Next(Line* line, int* error);
+
+  /// Byte offset of the first byte not yet handed out.
+  int64_t Offset() const { return base_ + static_cast<int64_t>(pos_); }
+  /// True when the text ended at a Ctrl-Z rather than at the end of file.
+  bool StoppedAtCtrlZ() const { return ctrl_z_; }
+
+  /// Writes every byte not yet handed out, Ctrl-Z and all, to `out_fd`
+  /// through `writer`; returns 0 or an errno.
+  template <class Writer>
+  int CopyRest(Writer&& writer);
+
+ private:
+  bool Fill(int* error);  // false at end of file
+  std::size_t Available() const { return len_ - pos_; }
+
+  int fd_;
+  std::vector<char> buf_;
+  std::size_t pos_ = 0;  // next unread byte in buf_
+  std::size_t len_ = 0;  // bytes valid in buf_
+  int64_t base_;         // file offset of buf_[0]
+  std::size_t text_end_ = SIZE_MAX;  // index of a Ctrl-Z in buf_, if any
+  bool eof_ = false;
+  bool ctrl_z_ = false;
+};
+
+/// Reads everything left into `writer(const char*, size_t) -> int errno`.
+template <class Writer>
+int LineScanner::CopyRest(Writer&& writer) {
+  for (;;) {
+    if (pos_ < len_) {
+      if (int err = writer(buf_.data() + pos_, len_ - pos_)) return err;
+      pos_ = len_;
+    }
+    int error = 0;
+    text_end_ = SIZE_MAX;
+    if (!Fill(&error)) return error;
+  }
+}
+
+/// Reads up to `max_lines` lines and counts them; used to step over lines
+/// without looking at them. Returns the number read.
+int64_t SkipLines(LineScanner& scanner, int64_t max_lines, int* error);
+
+}  // namespace pelk::mail

@@ -1,0 +1,103 @@
+#include "mail/lock_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace pelk::mail {
+
+namespace {
+// A lock file that vanishes or is replaced between our calls sends us
+// round again; this bounds the rounds so a pathological race cannot spin.
+constexpr int kMaxRounds = 100;
+constexpr mode_t kLockMode = 0660;
+
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+}  // namespace
+
+bool LockFile::Exists() const {
+  struct stat st {};
+  return ::lstat(path_.c_str(), &st) == 0;
+}
+
+bool LockFile::StillAtPath(int fd) const {
+  struct stat mine {}, there {};
+  if (::fstat(fd, &mine) != 0 || ::stat(path_.c_str(), &there) != 0) return false;
+  return mine.st_dev == there.st_dev && mine.st_ino == there.st_ino;
+}
+
+LockFile::Attempt LockFile::TryLock(bool take_over_stale) {
+  if (Held()) return Attempt::kTaken;
+  error_ = 0;
+  for (int round = 0; round < kMaxRounds; ++round) {
+    int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kLockMode);
+    if (fd >= 0) {
+      if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);  // somebody took it over the instant it appeared
+        return Attempt::kHeld;
+      }
+      if (!StillAtPath(fd)) {
+        ::close(fd);
+        continue;
+      }
+      fd_ = fd;
+      WriteAll(fd_, kLockFileLine);
+      return Attempt::kTaken;
+    }
+    if (errno != EEXIST) {
+      error_ = errno;
+      return Attempt::kError;
+    }
+    fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+      if (errno == ENOENT) continue;  // removed meanwhile: try to create it
+      error_ = errno;
+      return Attempt::kError;
+    }
+    Attempt attempt = TakeOver(fd, take_over_stale);
+    if (attempt != Attempt::kError) return attempt;
+  }
+  return Attempt::kHeld;
+}
+
+// Returns kError to ask for another round (the file was replaced).
+LockFile::Attempt LockFile::TakeOver(int fd, bool take_over_stale) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return Attempt::kHeld;
+  }
+  if (!StillAtPath(fd)) {
+    ::close(fd);
+    return Attempt::kError;
+  }
+  if (!take_over_stale) {
+    ::close(fd);  // closing drops our flock: we only looked
+    return Attempt::kStale;
+  }
+  if (::ftruncate(fd, 0) == 0) WriteAll(fd, kLockFileLine);
+  fd_ = fd;
+  return Attempt::kTaken;
+}
+
+void LockFile::Unlock() {
+  if (!Held()) return;
+  // Unlink while still holding it, so nobody can take over a file that is
+  // about to go; whoever opened it meanwhile sees it is no longer at the
+  // path and starts again.
+  if (StillAtPath(fd_)) ::unlink(path_.c_str());
+  ::close(fd_);
+  fd_ = -1;
+}
+
+}  // namespace pelk::mail

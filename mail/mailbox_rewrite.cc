@@ -1,0 +1,152 @@
+#include "mail/mailbox_rewrite.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "mail/line_scanner.h"
+#include "mail/out_file.h"
+
+namespace pelk::mail {
+
+namespace {
+
+constexpr long long kSmallestMailbox = 3;
+constexpr std::string_view kDosLineEnd = "\r\n";
+
+class Rewriter {
+ public:
+  Rewriter(LineScanner& scanner, OutFile& out, const RewriteOptions& options)
+      : scanner_(scanner), out_(out), options_(options) {}
+
+  // Reads the lines of one entry, writing them unless it is deleted.
+  int CopyEntry(const MessageEntry& entry) {
+    if (options_.on_entry) options_.on_entry();
+    bool status_written = false;
+    Line line;
+    int error = 0;
+    for (int32_t n = entry.first_line; n <= entry.last_line; ++n) {
+      if (!scanner_.Next(&line, &error)) return error;
+      if (!line.end.empty()) lf_only_ = line.end.size() == 1;
+      if (entry.delete_mark) continue;
+      WriteKept(line, entry.read_flag == 1, &status_written);
+    }
+    return 0;
+  }
+
+ private:
+  void WriteKept(const Line& line, bool read, bool* status_written) {
+    // Inserted lines end as the file's lines do, CR LF or LF alone.
+    std::string_view end = line.end.empty() ? (lf_only_ ? "\n" : kDosLineEnd) : line.end;
+    if (!first_written_) {
+      // The file must start with an envelope line, also when the first
+      // kept message was a digest part.
+      if (!line.text.starts_with("From ")) {
+        out_.Write(options_.envelope_line);
+        out_.Write(end);
+      }
+      first_written_ = true;
+    }
+    if (line.text.empty() && read && !*status_written) {
+      out_.Write(kStatusReadLine);
+      out_.Write(end);
+      *status_written = true;
+    }
+    if (!StartsWithNoCase(line.text, "STATUS:")) {
+      out_.Write(line.text);
+      out_.Write(line.end);
+    }
+  }
+
+  LineScanner& scanner_;
+  OutFile& out_;
+  const RewriteOptions& options_;
+  bool first_written_ = false;
+  bool lf_only_ = false;
+};
+
+// The index describes the file only while it is the same file, at least as
+// long as when it was read.
+bool Describes(const MessageIndex& index, int fd, const struct stat& st) {
+  if (st.st_size < index.mailbox_size) return false;
+  return !index.identity.Known() || IdentityOf(fd) == index.identity;
+}
+
+int CopyFile(LineScanner& scanner, const MessageIndex& index, OutFile& out,
+             const RewriteOptions& options) {
+  Rewriter rewriter(scanner, out, options);
+  for (const MessageEntry& entry : index.entries) {
+    if (int error = rewriter.CopyEntry(entry)) return error;
+  }
+  // Mail appended since the reading, and anything past a Ctrl-Z, as it is.
+  return scanner.CopyRest([&out](const char* data, std::size_t size) {
+    out.Write(std::string_view(data, size));
+    return 0;
+  });
+}
+
+RewriteResult PutInPlace(const std::filesystem::path& mailbox, const std::filesystem::path& work,
+                         OutFile& out) {
+  RewriteResult result;
+  bool too_small = out.Size() < kSmallestMailbox;
+  if (int error = out.Close(!too_small)) {
+    ::unlink(work.c_str());
+    return {RewriteOutcome::kNothing, error};
+  }
+  if (too_small) {
+    ::unlink(work.c_str());
+    result.outcome = RewriteOutcome::kRemoved;
+    if (::unlink(mailbox.c_str()) != 0 && errno != ENOENT) result.error = errno;
+  } else {
+    result.outcome = RewriteOutcome::kReplaced;
+    if (::rename(work.c_str(), mailbox.c_str()) != 0) result.error = errno;
+  }
+  if (result.error == 0) result.error = SyncDirectory(mailbox.parent_path());
+  return result;
+}
+
+}  // namespace
+
+RewriteResult RewriteMailbox(const std::filesystem::path& mailbox,
+                             const std::filesystem::path& work, const MessageIndex& index,
+                             const RewriteOptions& options) {
+  if (index.MessageCount() == 0) return {};
+  int fd = ::open(mailbox.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    // Gone (another program removed it): nothing of it to write back.
+    return {RewriteOutcome::kNothing, errno == ENOENT ? 0 : errno};
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    int error = errno;
+    ::close(fd);
+    return {RewriteOutcome::kNothing, error};
+  }
+  if (!Describes(index, fd, st)) {
+    ::close(fd);
+    return {RewriteOutcome::kStale, 0};
+  }
+  OutFile out;
+  if (int error = out.Create(work, st.st_mode & 07777)) {
+    ::close(fd);
+    return {RewriteOutcome::kNothing, error};
+  }
+  // Keep the group a shared volume gives the mailbox (the delivery agent
+  // may write through it); failing that the file stays ours alone.
+  if (::fchown(out.fd(), static_cast<uid_t>(-1), st.st_gid) == 0) {
+    ::fchmod(out.fd(), st.st_mode & 07777);
+  }
+  LineScanner scanner(fd);
+  int error = CopyFile(scanner, index, out, options);
+  ::close(fd);
+  if (error != 0) {
+    out.Close(false);
+    ::unlink(work.c_str());
+    return {RewriteOutcome::kNothing, error};
+  }
+  return PutInPlace(mailbox, work, out);
+}
+
+}  // namespace pelk::mail

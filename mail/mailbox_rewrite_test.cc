@@ -1,0 +1,147 @@
+#include "mail/mailbox_rewrite.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "mail/test_mailbox_files.h"
+
+namespace pelk::mail {
+namespace {
+
+using testing::Message;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+const RewriteOptions kOptions{"From JO@pelk.invalid Saturday December 12, 2026 10:00:00 a.m.", {}};
+
+struct Fixture {
+  TempDir dir;
+  MessageIndex index;
+  std::filesystem::path box = dir / "JO.MSG";
+
+  explicit Fixture(const std::string& content, MailMode mode = MailMode::kNormal) {
+    WriteFile(box, content);
+    EXPECT_EQ(IndexMailbox(box, mode, &index), 0);
+  }
+  RewriteResult Rewrite() { return RewriteMailbox(box, dir / "JO.TMP", index, kOptions); }
+};
+
+TEST(MailboxRewriteTest, MarksAndDeletions) {
+  struct Case {
+    const char* name;
+    std::string content;
+    MailMode mode;
+    std::vector<int> read;
+    std::vector<int> deleted;
+    std::string expected;
+  };
+  const std::string a = "From a@x d\nSubject: a\n\nbody a\n";
+  const std::string b = "From b@x d\nSubject: b\nStatus: RO\n\nbody b\nSTATUS: in body\n";
+  // b is indexed as read, so its status lines give way to the mailer's own.
+  const std::string b_rewritten = "From b@x d\nSubject: b\nStatus: Read\n\nbody b\n";
+  const Case cases[] = {
+      {"read mark goes before the blank line", a + b, MailMode::kNormal, {1}, {},
+       "From a@x d\nSubject: a\nStatus: Read\n\nbody a\n" + b_rewritten},
+      {"old status lines of a kept message are dropped, also in the body", a + b,
+       MailMode::kNormal, {}, {}, a + b_rewritten},
+      {"a deleted message goes", a + b, MailMode::kNormal, {}, {2}, a},
+      {"crlf lines keep their ends, inserted lines too", "From a@x d\r\nSubject: a\r\n\r\nx\r\n",
+       MailMode::kNormal, {1}, {}, "From a@x d\r\nSubject: a\r\nStatus: Read\r\n\r\nx\r\n"},
+      {"a read message without a blank line gets no mark", "From a@x d\nStatus: R\nx\n",
+       MailMode::kNormal, {1}, {}, "From a@x d\nx\n"},
+      {"deleting a digest's first part puts an envelope in front",
+       "Subject: digest\n\nDate: one\nSubject: p\n\nt\n", MailMode::kDigest, {}, {1},
+       std::string(kOptions.envelope_line) + "\nDate: one\nSubject: p\n\nt\n"},
+      {"long lines are carried whole", "From a@x d\n\n" + std::string(5000, 'z') + "\n",
+       MailMode::kNormal, {}, {}, "From a@x d\n\n" + std::string(5000, 'z') + "\n"},
+      {"what follows a Ctrl-Z is kept", a + "\x1A" + "From late@x d\n", MailMode::kNormal, {}, {},
+       a + "\x1A" + "From late@x d\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f(c.content, c.mode);
+    for (int n : c.read) f.index.Entry(n).read_flag = 1;
+    for (int n : c.deleted) f.index.Entry(n).delete_mark = true;
+    RewriteResult result = f.Rewrite();
+    EXPECT_EQ(result.error, 0);
+    EXPECT_EQ(result.outcome, RewriteOutcome::kReplaced);
+    EXPECT_EQ(ReadFile(f.box), c.expected);
+    EXPECT_FALSE(std::filesystem::exists(f.dir / "JO.TMP"));
+  }
+}
+
+TEST(MailboxRewriteTest, DeletingEveryMessageLeavesNoMailbox) {
+  Fixture f(Message("a") + Message("b"));
+  f.index.Entry(1).delete_mark = true;
+  f.index.Entry(2).delete_mark = true;
+  EXPECT_EQ(f.Rewrite().outcome, RewriteOutcome::kRemoved);
+  EXPECT_FALSE(std::filesystem::exists(f.box));
+  EXPECT_FALSE(std::filesystem::exists(f.dir / "JO.TMP"));
+}
+
+TEST(MailboxRewriteTest, AnEmptyFileIsRemovedNotFilledWithAnEnvelope) {
+  Fixture f("");
+  EXPECT_EQ(f.Rewrite().outcome, RewriteOutcome::kRemoved);
+  EXPECT_FALSE(std::filesystem::exists(f.box));
+}
+
+TEST(MailboxRewriteTest, MailAppendedAfterIndexingIsCarriedOverUnchanged) {
+  Fixture f(Message("a") + Message("b"));
+  f.index.Entry(1).delete_mark = true;
+  std::string late = "From late@x d\nStatus: RO\nSubject: late\n\nhello\n";
+  WriteFile(f.box, Message("a") + Message("b") + late);  // same file, appended
+  EXPECT_EQ(f.Rewrite().outcome, RewriteOutcome::kReplaced);
+  EXPECT_EQ(ReadFile(f.box), Message("b") + late);
+}
+
+TEST(MailboxRewriteTest, 250MessagesWith60DeletedKeepAll190Others) {
+  std::string content, expected;
+  for (int i = 1; i <= 250; ++i) {
+    content += Message("m" + std::to_string(i), 1);
+    if (i > 60) expected += Message("m" + std::to_string(i), 1);
+  }
+  Fixture f(content);
+  for (int n = 1; n <= 60; ++n) f.index.Entry(n).delete_mark = true;
+  EXPECT_EQ(f.Rewrite().outcome, RewriteOutcome::kReplaced);
+  EXPECT_EQ(ReadFile(f.box), expected);
+  MessageIndex again;
+  ASSERT_EQ(IndexMailbox(f.box, MailMode::kNormal, &again), 0);
+  EXPECT_EQ(again.MessageCount(), 190);
+}
+
+TEST(MailboxRewriteTest, AFileThatIsNoLongerTheOneIndexedIsLeftAlone) {
+  Fixture f(Message("a") + Message("b"));
+  f.index.Entry(1).delete_mark = true;
+  std::filesystem::remove(f.box);
+  WriteFile(f.box, Message("c") + Message("d"));  // replaced by another program
+  EXPECT_EQ(f.Rewrite().outcome, RewriteOutcome::kStale);
+  EXPECT_EQ(ReadFile(f.box), Message("c") + Message("d"));
+
+  Fixture shrunk(Message("a") + Message("b"));
+  WriteFile(shrunk.box, Message("a"));  // same file, cut shorter
+  EXPECT_EQ(shrunk.Rewrite().outcome, RewriteOutcome::kStale);
+}
+
+TEST(MailboxRewriteTest, AMissingMailboxIsNoError) {
+  Fixture f(Message("a"));
+  std::filesystem::remove(f.box);
+  RewriteResult result = f.Rewrite();
+  EXPECT_EQ(result.outcome, RewriteOutcome::kNothing);
+  EXPECT_EQ(result.error, 0);
+  EXPECT_FALSE(std::filesystem::exists(f.box));
+}
+
+TEST(MailboxRewriteTest, TheNewFileKeepsThePermissions) {
+  Fixture f(Message("a"));
+  ::chmod(f.box.c_str(), 0640);
+  f.index.Entry(1).read_flag = 1;
+  ASSERT_EQ(f.Rewrite().outcome, RewriteOutcome::kReplaced);
+  struct stat st {};
+  ASSERT_EQ(::stat(f.box.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+}  // namespace
+}  // namespace pelk::mail

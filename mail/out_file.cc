@@ -1,0 +1,78 @@
+#include "mail/out_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace pelk::mail {
+
+namespace {
+constexpr std::size_t kBufferSize = 1 << 20;
+}  // namespace
+
+OutFile::~OutFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int OutFile::Create(const std::filesystem::path& path, unsigned mode) {
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  error_ = fd_ < 0 ? errno : 0;
+  size_ = 0;
+  used_ = 0;
+  buf_.resize(kBufferSize);
+  return error_;
+}
+
+void OutFile::Flush() {
+  const char* data = buf_.data();
+  std::size_t left = used_;
+  while (left > 0 && error_ == 0 && fd_ >= 0) {
+    ssize_t n = ::write(fd_, data, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error_ = n < 0 ? errno : EIO;
+      break;
+    }
+    data += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  used_ = 0;
+}
+
+void OutFile::Write(std::string_view data) {
+  size_ += static_cast<long long>(data.size());
+  if (used_ + data.size() > buf_.size()) {
+    Flush();
+    if (data.size() > buf_.size()) {  // a huge line: hand it on directly
+      std::size_t saved = buf_.size();
+      buf_.assign(data.begin(), data.end());
+      used_ = data.size();
+      Flush();
+      buf_.resize(saved);
+      return;
+    }
+  }
+  std::memcpy(buf_.data() + used_, data.data(), data.size());
+  used_ += data.size();
+}
+
+int OutFile::Close(bool sync) {
+  if (fd_ < 0) return error_;
+  Flush();
+  if (sync && error_ == 0 && ::fsync(fd_) != 0) error_ = errno;
+  if (::close(fd_) != 0 && error_ == 0) error_ = errno;
+  fd_ = -1;
+  return error_;
+}
+
+int SyncDirectory(const std::filesystem::path& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int error = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  return error;
+}
+
+}  // namespace pelk::mail

@@ -1,0 +1,41 @@
+#pragma once
+// A buffered output file for the mailbox code: large writes, an explicit
+// sync, and errno results instead of exceptions.
+
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+namespace pelk::mail {
+
+class OutFile {
+ public:
+  OutFile() = default;
+  ~OutFile();
+  OutFile(const OutFile&) = delete;
+  OutFile& operator=(const OutFile&) = delete;
+
+  /// Creates (or empties) `path` with permission bits `mode`; 0 or errno.
+  int Create(const std::filesystem::path& path, unsigned mode = 0600);
+  void Write(std::string_view data);
+  /// Flushes and, when `sync` is set, puts the data on disk; then closes.
+  /// Returns 0 or the first errno met since Create.
+  int Close(bool sync);
+  /// Bytes written so far.
+  long long Size() const { return size_; }
+  int fd() const { return fd_; }
+
+ private:
+  void Flush();
+
+  int fd_ = -1;
+  int error_ = 0;
+  long long size_ = 0;
+  std::vector<char> buf_;
+  std::size_t used_ = 0;
+};
+
+/// Puts the entries of directory `dir` on disk (after a rename); 0 or errno.
+int SyncDirectory(const std::filesystem::path& dir);
+
+}  // namespace pelk::mail
