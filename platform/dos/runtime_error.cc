@@ -1,0 +1,72 @@
+#include "platform/dos/runtime_error.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/dos/result.h"
+
+namespace pelk::dos {
+namespace {
+
+struct Cleanup {
+  CleanupId id;
+  std::function<void()> run;
+};
+
+struct Cleanups {
+  std::vector<Cleanup> list;
+  CleanupId next_id = 1;
+  bool running = false;
+};
+
+Cleanups& Registry() {
+  static Cleanups cleanups;
+  return cleanups;
+}
+
+}  // namespace
+
+CleanupId AddRuntimeCleanup(std::function<void()> cleanup) {
+  Cleanups& cleanups = Registry();
+  CleanupId id = cleanups.next_id++;
+  cleanups.list.push_back({id, std::move(cleanup)});
+  return id;
+}
+
+void RemoveRuntimeCleanup(CleanupId id) {
+  std::vector<Cleanup>& list = Registry().list;
+  std::erase_if(list, [id](const Cleanup& cleanup) { return cleanup.id == id; });
+}
+
+void ResetRuntimeCleanups() { Registry() = Cleanups{}; }
+
+void RunRuntimeCleanups() {
+  Cleanups& cleanups = Registry();
+  if (cleanups.running) return;  // a cleanup that failed in turn
+  cleanups.running = true;
+  // Taken out first, so a cleanup that removes itself cannot upset the walk.
+  std::vector<Cleanup> list = std::move(cleanups.list);
+  cleanups.list.clear();
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    if (it->run) it->run();
+  }
+  cleanups.running = false;
+}
+
+void RuntimeError(int code, std::string_view what, std::string_view path) {
+  RunRuntimeCleanups();
+  std::string message = "Runtime error " + std::to_string(code) + ": " + std::string(what);
+  if (!path.empty()) message += " " + std::string(path);
+  message += "\n";
+  std::fflush(stdout);
+  std::fputs(message.c_str(), stderr);
+  std::fflush(stderr);
+  std::exit(code);
+}
+
+void RuntimeError(int code, std::string_view path) { RuntimeError(code, ErrorText(code), path); }
+
+}  // namespace pelk::dos
