@@ -22,17 +22,10 @@ std::string ConfigPath(const Environment& env, const Configuration& config) {
   return ConfigurationFilePath(env, config.identity.object_id_text);
 }
 
-// Reads every line (each cut to 255 characters, as the reader sees them)
-// over the values in memory.
 std::optional<FileError> ReadFile(Configuration& config, const std::string& path,
                                   const LoadHooks& hooks) {
   if (hooks.reading) hooks.reading();
-  dos::Result<dos::TextReader> reader = dos::TextReader::Open(path);
-  if (!reader) return ErrorFor(reader.error(), path);
-  while (std::optional<std::string> line = reader->ReadLine255()) {
-    ApplyConfigurationLine(config, *line);
-  }
-  if (!reader->status()) return ErrorFor(reader->status().error(), path);
+  if (auto error = ReadConfigurationFile(config, path)) return error;
   if (FinishFileRead(config).set_broadcast_mode_3 && hooks.broadcast_mode_3) {
     hooks.broadcast_mode_3();
   }
@@ -65,6 +58,16 @@ std::optional<FileError> WriteLines(const fs::path& file, const std::vector<std:
 }
 
 }  // namespace
+
+std::optional<FileError> ReadConfigurationFile(Configuration& config, std::string_view path) {
+  dos::Result<dos::TextReader> reader = dos::TextReader::Open(path);
+  if (!reader) return ErrorFor(reader.error(), path);
+  while (std::optional<std::string> line = reader->ReadLine255()) {
+    ApplyConfigurationLine(config, *line);
+  }
+  if (!reader->status()) return ErrorFor(reader->status().error(), path);
+  return std::nullopt;
+}
 
 std::optional<FileError> SetConfigurationDefaults(Configuration& config, const Environment& env,
                                                   const UserIdentity& identity,

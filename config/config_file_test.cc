@@ -149,6 +149,10 @@ TEST_F(Volume, DirectoryErrorsAreReturned) {
   ASSERT_TRUE(error);
   EXPECT_EQ(error->code, 3);
   EXPECT_EQ(error->path, "\\MAIL\\2B");
+
+  error = ReadConfigurationFile(no_mail_dir, "Z:\\MAIL\\A00001F\\NONE.CFG");
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->code, 2);
 }
 
 TEST_F(Volume, SaveWritesTheLayoutWithCrLfAndKeepsGatewayLines) {

@@ -231,6 +231,12 @@ bool IsFirstRun(const Environment& env, const Configuration& config);
 /// that fails leaves no file. False when nothing was copied.
 bool CopySiteDefault(const Environment& env, const Configuration& config);
 
+/// Applies every line of the file at `path` (each cut to 255 characters)
+/// over the values in memory, without the clean-up of FinishFileRead: for
+/// programs that look for MAILER.CFG in a place of their own and use a few
+/// of its keys.
+std::optional<FileError> ReadConfigurationFile(Configuration& config, std::string_view path);
+
 /// Finds MAILER.CFG (first run: notice, then the site default copied), reads
 /// it over the values in memory, derives the modes and forces the identity
 /// back, then makes the user's mail directory (under the mail root) current.
