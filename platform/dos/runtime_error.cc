@@ -19,7 +19,6 @@ struct Cleanup {
 struct Cleanups {
   std::vector<Cleanup> list;
   CleanupId next_id = 1;
-  bool running = false;
 };
 
 Cleanups& Registry() {
@@ -44,16 +43,14 @@ void RemoveRuntimeCleanup(CleanupId id) {
 void ResetRuntimeCleanups() { Registry() = Cleanups{}; }
 
 void RunRuntimeCleanups() {
-  Cleanups& cleanups = Registry();
-  if (cleanups.running) return;  // a cleanup that failed in turn
-  cleanups.running = true;
-  // Taken out first, so a cleanup that removes itself cannot upset the walk.
-  std::vector<Cleanup> list = std::move(cleanups.list);
-  cleanups.list.clear();
-  for (auto it = list.rbegin(); it != list.rend(); ++it) {
-    if (it->run) it->run();
+  // Each cleanup leaves the list before it runs: one that ends in a run-time
+  // error of its own goes on with the rest instead of running again.
+  std::vector<Cleanup>& list = Registry().list;
+  while (!list.empty()) {
+    Cleanup cleanup = std::move(list.back());
+    list.pop_back();
+    if (cleanup.run) cleanup.run();
   }
-  cleanups.running = false;
 }
 
 void RuntimeError(int code, std::string_view what, std::string_view path) {

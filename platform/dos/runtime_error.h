@@ -10,8 +10,8 @@ namespace pelk::dos {
 /// Runs the registered cleanups, last registered first (the terminal
 /// backend registers the restoring of the terminal), then prints
 /// "Runtime error <code>: <what> <path>" on stderr and exits with `code`.
-/// An empty `path` leaves out the blank before it. A cleanup that fails
-/// with another run-time error does not run the cleanups again.
+/// An empty `path` leaves out the blank before it. A cleanup that ends in a
+/// run-time error of its own runs the remaining cleanups, never itself again.
 [[noreturn]] void RuntimeError(int code, std::string_view what, std::string_view path);
 
 /// RuntimeError with the text of the code (ErrorText) as `what`.

@@ -12,6 +12,12 @@ constexpr std::size_t kWriteBlock = 64 * 1024;
 constexpr std::uint64_t kCtrlZSearch = 128;
 constexpr std::string_view kLineEnd = "\r\n";
 
+// memchr that also takes the empty range of a buffer not yet allocated.
+const char* Find(const char* from, char wanted, std::size_t size) {
+  if (size == 0) return nullptr;
+  return static_cast<const char*>(std::memchr(from, wanted, size));
+}
+
 }  // namespace
 
 // TextReader
@@ -55,9 +61,9 @@ std::optional<std::string_view> TextReader::ReadLineView() {
     const char* data = buffer_.data();
     const char* from = data + begin_ + scanned;
     std::size_t available = end_ - begin_ - scanned;
-    const char* newline = static_cast<const char*>(std::memchr(from, '\n', available));
+    const char* newline = Find(from, '\n', available);
     std::size_t span = newline ? static_cast<std::size_t>(newline - from) : available;
-    const char* ctrl_z = static_cast<const char*>(std::memchr(from, kCtrlZ, span));
+    const char* ctrl_z = Find(from, kCtrlZ, span);
     line_offset_ = buffer_offset_ + begin_;
     if (ctrl_z != nullptr || (newline == nullptr && eof_)) {
       ended_ = true;
