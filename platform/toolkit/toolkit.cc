@@ -102,16 +102,19 @@ bool Toolkit::SaveScreen(int slot) {
 
 bool Toolkit::RestoreScreen(int slot) {
   if (!SlotUsed(slot)) return false;
-  const console::Screen& saved = *slots_[slot - 1];
+  PutBack(*slots_[slot - 1]);
+  return true;
+}
+
+void Toolkit::PutBack(const console::Screen& copy) {
   console::Screen& now = screen();
   // A cell neither copy ever wrote still shows what the terminal had before
   // the program started; leave it to the terminal rather than blank it.
   for (int r = 0; r < now.Rows(); ++r) {
     for (int c = 0; c < now.Cols(); ++c) {
-      if (saved.Written(c, r) || now.Written(c, r)) now.Put(c, r, saved.Get(c, r));
+      if (copy.Written(c, r) || now.Written(c, r)) now.Put(c, r, copy.Get(c, r));
     }
   }
-  return true;
 }
 
 bool Toolkit::FreeScreen(int slot) {

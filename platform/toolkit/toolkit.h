@@ -91,6 +91,11 @@ class Toolkit {
   /// Forgets the copy in `slot`. False when out of range or already empty.
   [[nodiscard]] bool FreeScreen(int slot);
   bool SlotUsed(int slot) const;
+  /// An unnumbered copy of the screen for a window that puts back what it
+  /// covered (menus, fields), and the way to put it back. A cell that
+  /// neither the copy nor the screen ever wrote is left to the terminal.
+  console::Screen CopyScreen() const { return console_.screen(); }
+  void PutBack(const console::Screen& copy);
 
   // --- Cursor --------------------------------------------------------------
 
