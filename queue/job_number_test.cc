@@ -1,0 +1,31 @@
+#include "queue/job_number.h"
+
+#include <gtest/gtest.h>
+
+namespace pelk::queue {
+namespace {
+
+TEST(ParseSequenceNumber, ReadsTheCounterOrZero) {
+  struct Case {
+    const char* line;
+    int16_t want;
+  } cases[] = {
+      {"41", 41},        {"  7  ", 7},      {"-32768", -32768}, {"32767", 32767},
+      {"", 0},           {"abc", 0},        {"12abc", 0},       {"32768", 0},
+      {"-32769", 0},     {"+5", 5},         {"+-5", 0},         {"1 2", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(ParseSequenceNumber(c.line), c.want);
+  }
+}
+
+TEST(NextJobNumber, WrapsAtSixteenBits) {
+  EXPECT_EQ(NextJobNumber(0), 1);
+  EXPECT_EQ(NextJobNumber(32767), -32768);
+  EXPECT_EQ(NextJobNumber(-1), 0);
+  EXPECT_EQ(JobNumberText(-32768), "-32768");
+}
+
+}  // namespace
+}  // namespace pelk::queue

@@ -1,0 +1,135 @@
+#include "queue/sequence_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "platform/dos/paths.h"
+#include "queue/job_number.h"
+
+namespace pelk::queue {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Closes the descriptor (and so drops its flock) on every way out.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+int LockExclusive(int fd) {
+  while (::flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
+// The first line of the sequence file, read as a DOS text line.
+dos::Result<std::string> ReadFirstLine(int fd) {
+  std::string line;
+  char buffer[512];
+  ssize_t got = ::pread(fd, buffer, sizeof buffer, 0);
+  if (got < 0) return dos::Fail(dos::kDiskRead);
+  for (ssize_t i = 0; i < got; ++i) {
+    char ch = buffer[i];
+    if (ch == '\n' || ch == 26) break;
+    line += ch;
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& ch : out) {
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  }
+  return out;
+}
+
+// Names of the directory in lower case, to see which numbers are taken.
+dos::Result<std::set<std::string>> FoldedNames(const fs::path& directory) {
+  std::set<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+    names.insert(Lower(it->path().filename().string()));
+  }
+  if (ec) return dos::Fail(dos::DosErrorFromErrno(ec.value()));
+  return names;
+}
+
+bool NumberInUse(const std::set<std::string>& names, int16_t n) {
+  const std::string base = JobNumberText(n) + ".";
+  return names.count(base + "lck") || names.count(base + "wrk") || names.count(base + "txt");
+}
+
+// Creates `<n>.<lock>` exclusively: 0, EEXIST when it exists, or errno.
+int CreateLockFile(const fs::path& directory, int16_t n, std::string_view extension) {
+  fs::path path = directory / (JobNumberText(n) + "." + std::string(extension));
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return errno;
+  ::close(fd);
+  return 0;
+}
+
+// Picks the first free number from `candidate` on and creates its lock file.
+dos::Result<int16_t> ReserveFrom(const fs::path& directory, int16_t candidate,
+                                 std::string_view extension) {
+  auto names = FoldedNames(directory);
+  if (!names) return names.status();
+  for (int tries = 0; tries <= UINT16_MAX; ++tries, candidate = NextJobNumber(candidate)) {
+    if (NumberInUse(*names, candidate)) continue;
+    int err = CreateLockFile(directory, candidate, extension);
+    if (err == 0) return candidate;
+    if (err != EEXIST) return dos::Fail(dos::DosErrorFromErrno(err));
+  }
+  return dos::Fail(dos::kAccessDenied);
+}
+
+dos::Status WriteNumber(int fd, int16_t n) {
+  const std::string text = JobNumberText(n) + "\r\n";
+  if (::ftruncate(fd, 0) != 0) return dos::Fail(dos::kDiskWrite);
+  ssize_t put = ::pwrite(fd, text.data(), text.size(), 0);
+  if (put != static_cast<ssize_t>(text.size())) return dos::Fail(dos::kDiskWrite);
+  return dos::Status::Ok();
+}
+
+}  // namespace
+
+dos::Result<int16_t> NextSequenceNumber(std::string_view directory, const JobSpelling& spelling) {
+  auto host_directory = dos::ResolvePath(directory);
+  if (!host_directory) return host_directory.status();
+  auto sequence_path = dos::ResolvePath(JoinPath(directory, kSequenceFileName));
+  if (!sequence_path) return sequence_path.status();
+  Descriptor sequence(::open(sequence_path->c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+  if (sequence.get() < 0) return dos::Fail(dos::DosErrorFromErrno(errno));
+  if (int err = LockExclusive(sequence.get())) return dos::Fail(dos::DosErrorFromErrno(err));
+
+  auto line = ReadFirstLine(sequence.get());
+  if (!line) return line.status();
+  auto n = ReserveFrom(*host_directory, NextJobNumber(ParseSequenceNumber(*line)), spelling.lock);
+  if (!n) return n;
+  if (auto written = WriteNumber(sequence.get(), *n); !written) {
+    std::error_code ignored;
+    fs::remove(*host_directory / (JobNumberText(*n) + "." + std::string(spelling.lock)), ignored);
+    return written;
+  }
+  return n;
+}
+
+}  // namespace pelk::queue
