@@ -1,0 +1,109 @@
+#include "editor/text_heap.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cassert>
+
+namespace pelk::editor {
+
+TextHeap::TextHeap(uint64_t bytes) {
+  uint64_t units = std::min<uint64_t>(bytes / kUnit, UINT32_MAX);
+  if (units < 2) return;
+  mapped_ = units * kUnit;
+  void* base = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE,
+                    MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (base == MAP_FAILED) {
+    mapped_ = 0;
+    return;
+  }
+  base_ = static_cast<uint8_t*>(base);
+  units_ = static_cast<uint32_t>(units);
+  // Unit 0 stays unused so that 0 can mean "nothing".
+  first_free_ = 1;
+  *Block(1) = FreeBlock{0, units_ - 1};
+}
+
+TextHeap::~TextHeap() {
+  if (base_) munmap(base_, mapped_);
+}
+
+HeapRef TextHeap::Allocate(uint64_t bytes) {
+  if (!base_ || bytes == 0) return 0;
+  uint64_t want = Round(bytes) / kUnit;
+  uint32_t prev = 0;
+  for (uint32_t ref = first_free_; ref != 0; prev = ref, ref = Block(ref)->next) {
+    FreeBlock* block = Block(ref);
+    if (block->units < want) continue;
+    uint32_t rest_next = block->next;
+    if (block->units > want) {
+      auto rest = static_cast<uint32_t>(ref + want);
+      *Block(rest) = FreeBlock{block->next, static_cast<uint32_t>(block->units - want)};
+      rest_next = rest;
+    }
+    if (prev) {
+      Block(prev)->next = rest_next;
+    } else {
+      first_free_ = rest_next;
+    }
+    stale_ = true;
+    return ref;
+  }
+  return 0;
+}
+
+void TextHeap::Free(HeapRef ref, uint64_t bytes) {
+  if (ref == 0 || bytes == 0) return;
+  auto units = static_cast<uint32_t>(Round(bytes) / kUnit);
+  assert(ref + uint64_t{units} <= units_);
+  uint32_t prev = 0;
+  uint32_t next = first_free_;
+  while (next != 0 && next < ref) {
+    prev = next;
+    next = Block(next)->next;
+  }
+  assert(next != ref);
+  *Block(ref) = FreeBlock{next, units};
+  if (next != 0 && ref + units == next) {
+    Block(ref)->units += Block(next)->units;
+    Block(ref)->next = Block(next)->next;
+  }
+  if (prev == 0) {
+    first_free_ = ref;
+  } else if (prev + Block(prev)->units == ref) {
+    Block(prev)->units += Block(ref)->units;
+    Block(prev)->next = Block(ref)->next;
+  } else {
+    Block(prev)->next = ref;
+  }
+  stale_ = true;
+}
+
+void TextHeap::Recount() {
+  largest_ = total_ = 0;
+  count_ = 0;
+  for (uint32_t ref = first_free_; ref != 0; ref = Block(ref)->next) {
+    uint64_t bytes = uint64_t{Block(ref)->units} * kUnit;
+    largest_ = std::max(largest_, bytes);
+    total_ += bytes;
+    ++count_;
+  }
+  stale_ = false;
+}
+
+uint64_t TextHeap::LargestFree() {
+  if (stale_) Recount();
+  return largest_;
+}
+
+uint64_t TextHeap::TotalFree() {
+  if (stale_) Recount();
+  return total_;
+}
+
+uint32_t TextHeap::FreeBlockCount() {
+  if (stale_) Recount();
+  return count_;
+}
+
+}  // namespace pelk::editor
