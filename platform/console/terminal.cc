@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "platform/console/key_decoder.h"
+#include "platform/console/terminal_input.h"
 #include "platform/console/terminal_renderer.h"
 #include "platform/dos/handoff.h"
 #include "platform/dos/runtime_error.h"
@@ -69,6 +70,11 @@ struct RestoreState {
 RestoreState g_restore;
 bool g_open = false;  // a backend exists
 
+std::function<void(const DecodedInput&)>& InputObserver() {
+  static std::function<void(const DecodedInput&)> observer;
+  return observer;
+}
+
 // Async-signal-safe: write() and tcsetattr() only.
 void RestoreTerminal() {
   if (!g_restore.active) return;
@@ -82,10 +88,14 @@ void RestoreTerminal() {
   tcsetattr(g_restore.fd, TCSADRAIN, &g_restore.saved);
 }
 
-void OnFatalSignal(int sig) {
+void OnFatalSignal(int sig, siginfo_t* info, void*) {
   RestoreTerminal();
   sigaction(sig, &g_restore.old_actions[sig], nullptr);
-  raise(sig);
+  // A fault the kernel raised happens again when the handler returns, now
+  // reaching the previous handler with its true cause; anything sent (kill,
+  // abort) is sent again.
+  bool fault = sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL;
+  if (!fault || info == nullptr || info->si_code <= 0) raise(sig);
 }
 
 void OnWinch(int) {
@@ -105,7 +115,8 @@ void InstallHandlersOnce() {
   pelk::dos::AddRuntimeCleanup(RestoreTerminal);
   for (int sig : kFatalSignals) {
     struct sigaction action{};
-    action.sa_handler = OnFatalSignal;
+    action.sa_sigaction = OnFatalSignal;
+    action.sa_flags = SA_SIGINFO;
     sigemptyset(&action.sa_mask);
     sigaction(sig, &action, &g_restore.old_actions[sig]);
   }
@@ -307,6 +318,7 @@ class TerminalBackend : public Backend {
 
 std::optional<Event> TerminalBackend::NextDecoded(bool timed_out) {
   while (auto input = decoder_.Next(timed_out)) {
+    if (InputObserver()) InputObserver()(*input);
     if (!input->event) continue;
     if (auto* mouse = std::get_if<MouseEvent>(&*input->event)) {
       // A move is reported once per cell.
@@ -407,6 +419,10 @@ bool MonoWanted() {
 }
 
 }  // namespace
+
+void SetTerminalInputObserver(std::function<void(const DecodedInput&)> observer) {
+  InputObserver() = std::move(observer);
+}
 
 std::unique_ptr<Backend> OpenTerminal(const TerminalOptions& options, std::string* error) {
   std::string ignored;
