@@ -40,6 +40,8 @@ bool TextReader::Fill() {
     std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
     buffer_offset_ += begin_;
     end_ -= begin_;
+    if (ctrl_z_ != kNone) ctrl_z_ -= begin_;
+    ctrl_z_scanned_ -= begin_;
     begin_ = 0;
   }
   // A line longer than the buffer makes the buffer grow; lines are never cut.
@@ -54,30 +56,37 @@ bool TextReader::Fill() {
   return true;
 }
 
+// One search per block rather than one per line keeps the common case (no
+// Ctrl-Z at all) at a single memchr per line.
+void TextReader::ScanForCtrlZ() {
+  if (ctrl_z_ != kNone || ctrl_z_scanned_ >= end_) return;
+  const char* found = Find(buffer_.data() + ctrl_z_scanned_, kCtrlZ, end_ - ctrl_z_scanned_);
+  ctrl_z_ = found ? static_cast<std::size_t>(found - buffer_.data()) : kNone;
+  ctrl_z_scanned_ = end_;
+}
+
 std::optional<std::string_view> TextReader::ReadLineView() {
   std::size_t scanned = 0;  // bytes after begin_ known to hold no line end
   for (;;) {
     if (ended_) return std::nullopt;
+    ScanForCtrlZ();
     const char* data = buffer_.data();
-    const char* from = data + begin_ + scanned;
-    std::size_t available = end_ - begin_ - scanned;
-    const char* newline = Find(from, '\n', available);
-    std::size_t span = newline ? static_cast<std::size_t>(newline - from) : available;
-    const char* ctrl_z = Find(from, kCtrlZ, span);
+    const char* newline = Find(data + begin_ + scanned, '\n', end_ - begin_ - scanned);
+    std::size_t stop = newline ? static_cast<std::size_t>(newline - data) : end_;
     line_offset_ = buffer_offset_ + begin_;
-    if (ctrl_z != nullptr || (newline == nullptr && eof_)) {
+    if (ctrl_z_ < stop || (newline == nullptr && eof_)) {
       ended_ = true;
-      const char* stop = ctrl_z ? ctrl_z : data + end_;
-      std::string_view line(data + begin_, static_cast<std::size_t>(stop - (data + begin_)));
+      stop = std::min(stop, ctrl_z_);
+      std::string_view line(data + begin_, stop - begin_);
       begin_ = end_;
-      next_offset_ = buffer_offset_ + static_cast<std::uint64_t>(stop - data);
+      next_offset_ = buffer_offset_ + stop;
       if (line.empty()) return std::nullopt;
       return line;
     }
     if (newline != nullptr) {
-      std::string_view line(data + begin_, static_cast<std::size_t>(newline - (data + begin_)));
+      std::string_view line(data + begin_, stop - begin_);
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      begin_ = static_cast<std::size_t>(newline - data) + 1;
+      begin_ = stop + 1;
       next_offset_ = buffer_offset_ + begin_;
       return line;
     }
@@ -86,7 +95,6 @@ std::optional<std::string_view> TextReader::ReadLineView() {
       ended_ = true;
       return std::nullopt;
     }
-    scanned = std::min(scanned, end_ - begin_);
   }
 }
 
@@ -105,6 +113,8 @@ std::optional<std::string> TextReader::ReadLine255() {
 Status TextReader::Seek(std::uint64_t offset) {
   if (Status moved = file_.Seek(offset); !moved.ok()) return moved;
   begin_ = end_ = 0;
+  ctrl_z_ = kNone;
+  ctrl_z_scanned_ = 0;
   buffer_offset_ = line_offset_ = next_offset_ = offset;
   eof_ = ended_ = false;
   status_ = Status::Ok();

@@ -57,11 +57,16 @@ class TextReader {
  private:
   explicit TextReader(File file, std::uint64_t start_offset);
   bool Fill();
+  void ScanForCtrlZ();
+
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
   File file_;
   std::vector<char> buffer_;
   std::size_t begin_ = 0;  // unread bytes are buffer_[begin_, end_)
   std::size_t end_ = 0;
+  std::size_t ctrl_z_ = kNone;      // first Ctrl-Z in the buffer
+  std::size_t ctrl_z_scanned_ = 0;  // buffer_[0, ctrl_z_scanned_) searched for it
   std::uint64_t buffer_offset_ = 0;  // file offset of buffer_[0]
   std::uint64_t line_offset_ = 0;
   std::uint64_t next_offset_ = 0;

@@ -93,6 +93,25 @@ TEST(TextReader, LinesAcrossBlockBoundariesComeBackWhole) {
   EXPECT_TRUE(reader->status().ok());
 }
 
+TEST(TextReader, CtrlZFarIntoTheFileEndsItThere) {
+  std::string bytes;
+  std::size_t count = 0;
+  for (; bytes.size() < 600 * 1024; ++count) bytes += std::string(count % 97, 'm') + "\r\n";
+  bytes += "tail\x1Agone\r\nmore\r\n";
+  TempTree tree;
+  Result<TextReader> reader = TextReader::Open(tree.Write("z.msg", bytes).string());
+  ASSERT_TRUE(reader.ok());
+  std::size_t lines = 0;
+  std::string last;
+  while (std::optional<std::string> line = reader->ReadLine()) {
+    ++lines;
+    last = *line;
+  }
+  EXPECT_EQ(lines, count + 1);
+  EXPECT_EQ(last, "tail");
+  EXPECT_TRUE(reader->at_end());
+}
+
 TEST(TextReader, MissingFileGivesDosCodes) {
   TempTree tree;
   EXPECT_EQ(TextReader::Open((tree / "none.txt").string()).error(), kFileNotFound);
