@@ -1,0 +1,253 @@
+#include "platform/netware/file_server.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/dos/temp_tree.h"
+#include "platform/netware/shell.h"
+#include "platform/netware/test_processes.h"
+
+namespace pelk::netware::emu {
+namespace {
+
+class FileServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(server_.Create(error)) << error;
+  }
+  std::vector<std::string> FilesIn(const std::filesystem::path& folder) const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      names.push_back(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  dos::TempTree tree_;
+  FileServer server_{tree_ / "SYSTEM"};
+};
+
+// ---- semaphores
+
+TEST_F(FileServerTest, SemaphoreCountsOpensAndKeepsFirstValue) {
+  SemaphoreTable& table = server_.semaphores();
+  std::optional<SemaphoreOpen> first = table.Open("SERVER1/JSMITH", 1);
+  std::optional<SemaphoreOpen> second = table.Open("SERVER1/JSMITH", 5);
+  ASSERT_TRUE(first && second);
+  std::optional<SemaphoreState> state = SemaphoreTable::Examine(*first);
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->value, 1);  // an existing semaphore keeps its value
+  EXPECT_EQ(state->open_count, 2);
+  EXPECT_EQ(SemaphoreTable::Examine(*second)->open_count, 2);
+
+  second.reset();
+  EXPECT_EQ(SemaphoreTable::Examine(*first)->open_count, 1);
+  first.reset();
+  EXPECT_TRUE(table.List().empty());
+
+  // Once nobody has it open it is gone; the next open makes it anew.
+  std::optional<SemaphoreOpen> again = table.Open("SERVER1/JSMITH", 7);
+  EXPECT_EQ(SemaphoreTable::Examine(*again)->value, 7);
+  EXPECT_EQ(SemaphoreTable::Examine(*again)->open_count, 1);
+}
+
+TEST_F(FileServerTest, SemaphoreNamesNeverBecomePaths) {
+  const std::vector<std::string> names = {"../../BINDERY", "a/b\\c", "/etc/passwd", "x\ny"};
+  std::vector<SemaphoreOpen> opens;
+  for (const std::string& name : names) opens.push_back(*server_.semaphores().Open(name, 0));
+  EXPECT_EQ(FilesIn(tree_ / "SYSTEM" / "SEMAPHOR").size(), names.size());
+  EXPECT_FALSE(std::filesystem::exists(tree_ / "SYSTEM" / "BINDERY"));
+  std::set<std::string> listed;
+  for (const SemaphoreState& state : server_.semaphores().List()) listed.insert(state.name);
+  EXPECT_EQ(listed, std::set<std::string>(names.begin(), names.end()));
+}
+
+TEST_F(FileServerTest, SemaphoreNamesWithTheSameHashStayApart) {
+  SemaphoreTable table(tree_ / "SYSTEM", [](std::string_view) { return std::string("SAME"); });
+  std::optional<SemaphoreOpen> a = table.Open("A", 1);
+  std::optional<SemaphoreOpen> b = table.Open("B", 2);
+  std::optional<SemaphoreOpen> b2 = table.Open("B", 9);
+  EXPECT_EQ(SemaphoreTable::Examine(*a)->open_count, 1);
+  EXPECT_EQ(SemaphoreTable::Examine(*b)->open_count, 2);
+  EXPECT_EQ(SemaphoreTable::Examine(*b)->value, 2);
+
+  a.reset();  // A's file is free for the next name
+  std::optional<SemaphoreOpen> c = table.Open("C", 3);
+  EXPECT_EQ(SemaphoreTable::Examine(*c)->name, "C");
+  EXPECT_EQ(SemaphoreTable::Examine(*c)->open_count, 1);
+  EXPECT_EQ(SemaphoreTable::Examine(*b2)->name, "B");
+  EXPECT_EQ(SemaphoreTable::Examine(*b2)->open_count, 2);
+  EXPECT_EQ(FilesIn(tree_ / "SYSTEM" / "SEMAPHOR").size(), 2u);
+}
+
+TEST_F(FileServerTest, KilledOpenerNoLongerCounts) {
+  const std::string name = "PELK: An electronic mail system for Netware";
+  std::optional<SemaphoreOpen> kept;  // the child's copy lives until it is killed
+  WaitingChild holder([&] {
+    kept = server_.semaphores().Open(name, 1);
+    return kept.has_value();
+  });
+  ASSERT_TRUE(holder.ready());
+  std::optional<SemaphoreOpen> mine = server_.semaphores().Open(name, 1);
+  EXPECT_EQ(SemaphoreTable::Examine(*mine)->open_count, 2);
+  holder.Kill();
+  EXPECT_EQ(SemaphoreTable::Examine(*mine)->open_count, 1);
+}
+
+TEST_F(FileServerTest, ManyStationsOpenExamineAndCloseOneSemaphore) {
+  constexpr int kStations = 8;
+  constexpr int kCycles = 500;
+  std::vector<int> codes = RunInChildren(kStations, [&](int) {
+    FileServer server(tree_ / "SYSTEM");
+    for (int i = 0; i < kCycles; ++i) {
+      std::optional<SemaphoreOpen> open = server.semaphores().Open("SERVER1/JSMITH", 1);
+      if (!open) return 1;
+      std::optional<SemaphoreState> state = SemaphoreTable::Examine(*open);
+      if (!state || state->open_count < 1 || state->open_count > kStations || state->value != 1) return 2;
+    }
+    return 0;
+  });
+  EXPECT_EQ(codes, std::vector<int>(kStations, 0));
+  EXPECT_TRUE(server_.semaphores().List().empty());
+}
+
+// ---- connections
+
+TEST_F(FileServerTest, ConnectionNumbersAreHeldUntilReleased) {
+  ConnectionTable& table = server_.connections();
+  ConnectionRecord record;
+  record.login_name = "JSMITH";
+  record.object_id = 0x0A00001F;
+  record.object_type = 1;
+  record.login_time = {92, 5, 6, 9, 5, 0, 3};
+  record.node = {0, 0, 0x1B, 2, 0x3A, 0x4C};
+  record.host = "ws1";
+  std::optional<ConnectionTable::Held> first = table.Take(record);
+  std::optional<ConnectionTable::Held> second = table.Take(record, 7);
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->number, 1);
+  EXPECT_EQ(second->number, 7);
+  record.number = 1;
+  EXPECT_EQ(table.Read(1), record);
+  EXPECT_TRUE(table.IsInUse(7));
+  EXPECT_TRUE(table.SetBroadcastMode(7, 3));
+  EXPECT_EQ(table.Read(7)->broadcast_mode, 3);
+  EXPECT_EQ(table.List().size(), 2u);
+
+  std::optional<ConnectionTable::Held> third = table.Take(record, 7);  // 7 is taken
+  EXPECT_EQ(third->number, 2);
+  second.reset();
+  EXPECT_FALSE(table.IsInUse(7));
+  EXPECT_FALSE(table.Read(7));
+  EXPECT_FALSE(table.SetBroadcastMode(7, 3));
+}
+
+TEST_F(FileServerTest, KilledStationGivesItsConnectionBack) {
+  std::optional<ConnectionTable::Held> held;
+  WaitingChild station([&] {
+    held = server_.connections().Take(ConnectionRecord{});
+    return held.has_value();
+  });
+  ASSERT_TRUE(station.ready());
+  EXPECT_TRUE(server_.connections().IsInUse(1));
+  station.Kill();
+  EXPECT_FALSE(server_.connections().IsInUse(1));
+  EXPECT_EQ(server_.connections().Take(ConnectionRecord{})->number, 1);
+}
+
+TEST_F(FileServerTest, EveryNumberTakenLeavesNoneFree) {
+  std::vector<ConnectionTable::Held> all;
+  for (int i = 0; i < kMaxConnections; ++i) all.push_back(*server_.connections().Take({}));
+  EXPECT_EQ(all.back().number, kMaxConnections);
+  EXPECT_FALSE(server_.connections().Take({}));
+}
+
+// ---- broadcast messages
+
+TEST_F(FileServerTest, MessagesComeOutInOrderOnceEach) {
+  MessageQueues& queues = server_.messages();
+  EXPECT_EQ(queues.Send(3, "first"), MessageQueues::SendResult::kQueued);
+  EXPECT_EQ(queues.Send(3, std::string(70, 'x')), MessageQueues::SendResult::kQueued);
+  EXPECT_EQ(queues.Send(3, ""), MessageQueues::SendResult::kQueued);
+  EXPECT_EQ(queues.Send(0, "bad"), MessageQueues::SendResult::kBadConnection);
+  EXPECT_EQ(queues.Count(3), 3);
+  EXPECT_EQ(queues.Fetch(3), "first");
+  EXPECT_EQ(queues.Fetch(3), std::string(58, 'x'));
+  EXPECT_EQ(queues.Fetch(3), "");
+  EXPECT_EQ(queues.Fetch(3), std::nullopt);
+  EXPECT_EQ(queues.Fetch(4), std::nullopt);
+
+  queues.Send(4, "stale");
+  queues.Clear(4);
+  EXPECT_EQ(queues.Fetch(4), std::nullopt);
+}
+
+TEST_F(FileServerTest, FullQueueRefusesMore) {
+  for (int i = 0; i < kMaxWaitingMessages; ++i) ASSERT_EQ(server_.messages().Send(5, std::string(58, 'm')), MessageQueues::SendResult::kQueued);
+  EXPECT_EQ(server_.messages().Send(5, "one too many"), MessageQueues::SendResult::kQueueFull);
+  EXPECT_EQ(server_.messages().Fetch(5), std::string(58, 'm'));
+  EXPECT_EQ(server_.messages().Send(5, "room again"), MessageQueues::SendResult::kQueued);
+}
+
+TEST_F(FileServerTest, ManySendersWhileTheStationFetches) {
+  constexpr int kSenders = 8;
+  constexpr int kMessages = 100;
+  std::vector<std::string> fetched;
+  // The station fetches in the parent while the senders run.
+  pid_t senders = fork();
+  if (senders == 0) {
+    std::vector<int> codes = RunInChildren(kSenders, [&](int sender) {
+      FileServer server(tree_ / "SYSTEM");
+      for (int i = 0; i < kMessages; ++i) {
+        std::string text = std::to_string(sender) + ":" + std::to_string(i);
+        if (server.messages().Send(9, text) != MessageQueues::SendResult::kQueued) return 1;
+      }
+      return 0;
+    });
+    _exit(codes == std::vector<int>(kSenders, 0) ? 0 : 1);
+  }
+  int status = 0;
+  for (bool done = false;;) {
+    while (std::optional<std::string> text = server_.messages().Fetch(9)) fetched.push_back(*text);
+    if (done) break;
+    done = waitpid(senders, &status, WNOHANG) == senders;
+  }
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(fetched.size(), static_cast<size_t>(kSenders * kMessages));
+  std::map<int, int> next;  // sender -> the number its next message must carry
+  for (const std::string& text : fetched) {
+    const int sender = std::stoi(text.substr(0, text.find(':')));
+    EXPECT_EQ(std::stoi(text.substr(text.find(':') + 1)), next[sender]++) << text;
+  }
+  for (int sender = 0; sender < kSenders; ++sender) EXPECT_EQ(next[sender], kMessages);
+}
+
+// ---- bindery and settings
+
+TEST_F(FileServerTest, BinderyIsReplacedWhole) {
+  std::string error;
+  EXPECT_TRUE(server_.LoadBindery(error)->users.empty());  // no file yet
+  std::vector<BinderyUser> users = {{"JSMITH", 0x1000001, 1, "John Smith"}};
+  ASSERT_TRUE(server_.StoreBindery(users, error)) << error;
+  EXPECT_EQ(server_.LoadBindery(error)->users, users);
+  for (const std::string& name : FilesIn(tree_ / "SYSTEM")) {
+    EXPECT_EQ(name.find("BINDERY.NEW"), std::string::npos);  // no temporary file left
+  }
+}
+
+TEST_F(FileServerTest, ServerNameIsAVolumeSettingWithHostFallback) {
+  EXPECT_EQ(server_.ServerName(), HostServerName());
+  std::string error;
+  ASSERT_TRUE(server_.StoreServerName("office1", error));
+  EXPECT_EQ(server_.ServerName(), "OFFICE1");
+  tree_.Write("SYSTEM/SERVER", "bad name\n");
+  EXPECT_EQ(server_.ServerName(), HostServerName());
+}
+
+}  // namespace
+}  // namespace pelk::netware::emu

@@ -1,0 +1,158 @@
+#include "platform/netware/state_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace pelk::netware::emu {
+namespace {
+
+constexpr mode_t kSharedMode = 0660;
+
+struct flock MakeRange(short type, off_t start, off_t length) {
+  struct flock range {};
+  range.l_type = type;
+  range.l_whence = SEEK_SET;
+  range.l_start = start;
+  range.l_len = length;
+  range.l_pid = 0;  // must be 0 for open-file-description locks
+  return range;
+}
+
+short TypeOf(StateFile::Kind kind) {
+  return kind == StateFile::Kind::kShared ? F_RDLCK : F_WRLCK;
+}
+
+int Control(int fd, int command, struct flock* range) {
+  int rc;
+  do {
+    rc = fcntl(fd, command, range);
+  } while (rc < 0 && errno == EINTR);
+  return rc;
+}
+
+}  // namespace
+
+StateFile& StateFile::operator=(StateFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = other.Release();
+  }
+  return *this;
+}
+
+StateFile::~StateFile() {
+  if (fd_ >= 0) close(fd_);
+}
+
+int StateFile::Release() {
+  int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+StateFile StateFile::Open(const std::filesystem::path& path, bool create) {
+  if (create) {
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kSharedMode);
+    if (fd >= 0) {
+      // The umask must not take the group's access away: every station of
+      // the volume's group shares these files.
+      (void)fchmod(fd, kSharedMode);
+      return StateFile(fd);
+    }
+    if (errno != EEXIST) return StateFile();
+  }
+  return StateFile(open(path.c_str(), O_RDWR | O_CLOEXEC));
+}
+
+std::optional<std::string> StateFile::ReadAll() const {
+  std::string data;
+  char buffer[4096];
+  off_t offset = 0;
+  for (;;) {
+    ssize_t got = pread(fd_, buffer, sizeof buffer, offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) return data;
+    data.append(buffer, static_cast<size_t>(got));
+    offset += got;
+  }
+}
+
+namespace {
+
+bool WriteAt(int fd, std::string_view data, off_t start) {
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t put = pwrite(fd, data.data() + done, data.size() - done, start + static_cast<off_t>(done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    done += static_cast<size_t>(put);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool StateFile::WriteAll(std::string_view data) const {
+  return ftruncate(fd_, 0) == 0 && WriteAt(fd_, data, 0);
+}
+
+bool StateFile::Append(std::string_view data) const {
+  struct stat status {};
+  if (fstat(fd_, &status) != 0) return false;
+  if (WriteAt(fd_, data, status.st_size)) return true;
+  // Leave no part of a record behind for readers to stumble on.
+  (void)ftruncate(fd_, status.st_size);
+  return false;
+}
+
+bool StateFile::Lock(Kind kind, off_t start, off_t length) const {
+  struct flock range = MakeRange(TypeOf(kind), start, length);
+  return Control(fd_, F_OFD_SETLKW, &range) == 0;
+}
+
+bool StateFile::TryLock(Kind kind, off_t start, off_t length) const {
+  struct flock range = MakeRange(TypeOf(kind), start, length);
+  return Control(fd_, F_OFD_SETLK, &range) == 0;
+}
+
+void StateFile::Unlock(off_t start, off_t length) const {
+  struct flock range = MakeRange(F_UNLCK, start, length);
+  (void)Control(fd_, F_OFD_SETLK, &range);
+}
+
+bool StateFile::IsLockedElsewhere(off_t at) const {
+  struct flock range = MakeRange(F_WRLCK, at, 1);
+  if (Control(fd_, F_OFD_GETLK, &range) != 0) return false;
+  return range.l_type != F_UNLCK;
+}
+
+int StateFile::CountLockedElsewhere(off_t start, off_t count) const {
+  // F_OFD_GETLK reports the first conflicting lock only, so step past each
+  // one found: one call per holder plus one.
+  int held = 0;
+  off_t at = start;
+  const off_t end = start + count;
+  while (at < end) {
+    struct flock range = MakeRange(F_WRLCK, at, end - at);
+    if (Control(fd_, F_OFD_GETLK, &range) != 0 || range.l_type == F_UNLCK) break;
+    off_t lock_start = range.l_start < at ? at : range.l_start;
+    off_t lock_end = range.l_len == 0 ? end : range.l_start + range.l_len;
+    if (lock_end > end) lock_end = end;
+    if (lock_end <= lock_start) break;
+    held += static_cast<int>(lock_end - lock_start);
+    at = lock_end;
+  }
+  return held;
+}
+
+std::optional<TableLock> TableLock::Acquire(const std::filesystem::path& path) {
+  StateFile file = StateFile::Open(path, /*create=*/true);
+  if (!file.is_open() || !file.Lock(StateFile::Kind::kExclusive, 0, 0)) return std::nullopt;
+  return TableLock(std::move(file));
+}
+
+}  // namespace pelk::netware::emu
