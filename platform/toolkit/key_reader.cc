@@ -16,6 +16,14 @@ std::optional<int> KeyReader::Translate(const console::Event& event, int cols, i
   return std::nullopt;
 }
 
+std::optional<KeyInput> KeyReader::TranslateInput(const console::Event& event, int cols,
+                                                  int rows) {
+  auto code = Translate(event, cols, rows);
+  if (!code) return std::nullopt;
+  auto* key = std::get_if<console::KeyWord>(&event);
+  return KeyInput{*code, key != nullptr && *code == key->Char()};
+}
+
 std::optional<int> KeyReader::Key(console::KeyWord key) const {
   if (key.value == 0) return std::nullopt;  // Ctrl-Break's empty word
   // 0xE0 with a scan code is a grey key; with none it is the typed

@@ -18,6 +18,15 @@ struct MousePoint {
   friend bool operator==(MousePoint, MousePoint) = default;
 };
 
+/// A key code and whether it came from a character key: a typed character
+/// 128-255 shares its code with an extended key or a mouse report, which
+/// only this tells apart.
+struct KeyInput {
+  int code = 0;
+  bool character = false;
+  friend bool operator==(KeyInput, KeyInput) = default;
+};
+
 class KeyReader {
  public:
   /// The key code an event stands for, or nullopt for one that stands for
@@ -26,6 +35,8 @@ class KeyReader {
   /// place before any report. A button gives its click when it is
   /// released; the wheel gives mouse-up and mouse-down.
   std::optional<int> Translate(const console::Event& event, int cols, int rows);
+  /// The same, telling character keys apart.
+  std::optional<KeyInput> TranslateInput(const console::Event& event, int cols, int rows);
 
   /// Where the last click was released.
   const std::optional<MousePoint>& last_click() const { return last_click_; }

@@ -46,6 +46,12 @@ TEST(KeyReader, KeyWordsBecomeCharactersOrExtendedCodes) {
     KeyReader reader;
     EXPECT_EQ(reader.Translate(c.key, 80, 25), c.code);
   }
+  KeyReader reader;
+  EXPECT_EQ(reader.TranslateInput(KeyWord::Of(0, 130), 80, 25), (KeyInput{130, true}));
+  EXPECT_EQ(reader.TranslateInput(KeyWord::Of(0x1E, 'a'), 80, 25), (KeyInput{'a', true}));
+  EXPECT_EQ(reader.TranslateInput(KeyWord::Of(0x4B, 0), 80, 25), (KeyInput{kLeft, false}));
+  EXPECT_EQ(reader.TranslateInput(MouseEvent{MouseEvent::Kind::kWheelUp}, 80, 25),
+            (KeyInput{kMouseUp, false}));
   EXPECT_EQ(kF1, 187);
   EXPECT_EQ(kF10, 196);
   EXPECT_EQ(AltFunctionKey(10), 241);

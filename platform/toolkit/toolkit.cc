@@ -152,15 +152,17 @@ bool Toolkit::ColorDisplay() const { return Adapter() != console::Adapter::kMono
 
 void Toolkit::SetIdle(std::function<void()> idle) { console_.SetIdle(std::move(idle)); }
 
-int Toolkit::ReadKey() {
+int Toolkit::ReadKey() { return ReadInput().code; }
+
+KeyInput Toolkit::ReadInput() {
   if (pending_key_) {
-    int key = *pending_key_;
+    KeyInput key = *pending_key_;
     pending_key_.reset();
     return key;
   }
   for (;;) {
     console::Event event = console_.ReadEvent();
-    if (auto key = reader_.Translate(event, screen().Cols(), screen().Rows())) return *key;
+    if (auto key = reader_.TranslateInput(event, screen().Cols(), screen().Rows())) return *key;
   }
 }
 
@@ -169,7 +171,7 @@ bool Toolkit::KeyPressed() {
   while (console_.EventWaiting()) {
     auto event = console_.ReadEventFor(std::chrono::milliseconds(0));
     if (!event) break;
-    pending_key_ = reader_.Translate(*event, screen().Cols(), screen().Rows());
+    pending_key_ = reader_.TranslateInput(*event, screen().Cols(), screen().Rows());
     if (pending_key_) return true;
   }
   return false;

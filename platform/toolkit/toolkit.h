@@ -127,6 +127,8 @@ class Toolkit {
   /// Shows the screen and waits for a key or mouse report (key_codes.h):
   /// a character, 128 + a scan code, or a mouse code 128-133.
   int ReadKey();
+  /// ReadKey, telling character keys apart from extended keys and the mouse.
+  KeyInput ReadInput();
   /// True when ReadKey would return without waiting. Does not wait; mouse
   /// reports that give no code (a button going down) are consumed.
   bool KeyPressed();
@@ -155,7 +157,7 @@ class Toolkit {
 
   console::Console& console_;
   KeyReader reader_;
-  std::optional<int> pending_key_;
+  std::optional<KeyInput> pending_key_;
   std::array<std::optional<console::Screen>, kSlots> slots_;
   InputColors input_colors_;
   Clock clock_;

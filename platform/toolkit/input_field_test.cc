@@ -1,0 +1,171 @@
+#include "platform/toolkit/input_field.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "platform/console/headless.h"
+#include "platform/toolkit/key_codes.h"
+
+namespace pelk::toolkit {
+namespace {
+
+using console::Attr;
+using console::Cell;
+using console::HeadlessBackend;
+using console::MouseButton;
+using Kind = console::MouseEvent::Kind;
+
+struct Rig {
+  Rig() {
+    auto owned = std::make_unique<HeadlessBackend>();
+    script = owned.get();
+    console = std::make_unique<console::Console>(std::move(owned));
+    tk = std::make_unique<Toolkit>(*console);
+  }
+  Cell At(int col, int row) const { return console->screen().Get(col - 1, row - 1); }
+  std::string Text(int col, int row, int length) const {
+    std::string text;
+    for (int i = 0; i < length; ++i) text += static_cast<char>(At(col + i, row).ch);
+    return text;
+  }
+  HeadlessBackend* script;
+  std::unique_ptr<console::Console> console;
+  std::unique_ptr<Toolkit> tk;
+};
+
+using Script = std::function<void(HeadlessBackend&)>;
+
+HeadlessBackend& Ext(HeadlessBackend& s, int code) {
+  return s.Key(static_cast<uint8_t>(code - kExtendedBase), 0);
+}
+HeadlessBackend& Enter(HeadlessBackend& s) { return s.Key(0x1C, 13); }
+HeadlessBackend& Esc(HeadlessBackend& s) { return s.Key(0x01, 27); }
+HeadlessBackend& Backspace(HeadlessBackend& s) { return s.Key(0x0E, 8); }
+HeadlessBackend& Click(HeadlessBackend& s, MouseButton button) {
+  return s.Mouse({Kind::kPress, button, 3, 3}).Mouse({Kind::kRelease, button, 3, 3});
+}
+
+TEST(InputField, EditingKeysAndEndingRules) {
+  struct Case {
+    const char* name;
+    const char* start;
+    int max;
+    Script keys;
+    const char* value;
+    bool taken;
+  } cases[] = {
+      {"Enter takes the typed text", "", 10, [](auto& s) { Enter(s.Type("abc")); }, "abc", true},
+      {"Esc leaves the value as it was", "old", 10, [](auto& s) { Esc(s.Type("xyz")); }, "old",
+       false},
+      {"a right click leaves it too", "old", 10,
+       [](auto& s) { Click(s.Type("xyz"), MouseButton::kRight); }, "old", false},
+      {"a left click takes it", "old", 10, [](auto& s) { Click(s.Type("!"), MouseButton::kLeft); },
+       "old!", true},
+      {"the cursor starts after the text", "Jo", 10, [](auto& s) { Enter(s.Type("hn")); }, "John",
+       true},
+      {"overwrite at the maximum replaces the last", "", 5, [](auto& s) { Enter(s.Type("abcdef")); },
+       "abcdf", true},
+      {"a one-character field is replaced", "Y", 1, [](auto& s) { Enter(s.Type("nE")); }, "E", true},
+      {"overwrite in the middle", "abcd", 10,
+       [](auto& s) { Enter(Ext(Ext(s, kHome), kRight).Type("X")); }, "aXcd", true},
+      {"insert mode", "ac", 10, [](auto& s) { Enter(Ext(Ext(Ext(s, kHome), kRight), kIns).Type("b")); },
+       "abc", true},
+      {"insert on a full field drops the last", "abcde", 5,
+       [](auto& s) { Enter(Ext(Ext(s, kHome), kIns).Type("x")); }, "xabcd", true},
+      {"Backspace removes the one before", "abc", 10, [](auto& s) { Enter(Backspace(s)); }, "ab",
+       true},
+      {"Backspace empties a full one-character field", "Y", 1, [](auto& s) { Enter(Backspace(s)); },
+       "", true},
+      {"Backspace at the start does nothing", "ab", 10,
+       [](auto& s) { Enter(Backspace(Ext(s, kHome))); }, "ab", true},
+      {"Del removes the one under the cursor", "abc", 10,
+       [](auto& s) { Enter(Ext(Ext(s, kHome), kDel)); }, "bc", true},
+      {"Left from the end of a full field", "abcde", 5,
+       [](auto& s) { Enter(Ext(s, kLeft).Type("x")); }, "abcxe", true},
+      {"Right stops at the end of the text", "ab", 10,
+       [](auto& s) { Enter(Ext(Ext(Ext(s, kHome), kRight), kRight).Type("c")); }, "abc", true},
+      {"End after Home", "ab", 10, [](auto& s) { Enter(Ext(Ext(s, kHome), kEnd).Type("c")); },
+       "abc", true},
+      {"other keys and the mouse moving up or down are ignored", "ab", 10,
+       [](auto& s) {
+         Ext(Ext(s, kF1), kUp).Key(0x0F, 9).Key(0x1C, 10);  // F1, Up, Tab, Ctrl-Enter
+         Enter(s.Mouse({Kind::kWheelUp}).Type("c"));
+       },
+       "abc", true},
+      {"typed characters from 128 up are text", "", 10,
+       [](auto& s) { Enter(s.Key(0, 133).Key(0, 130)); }, "\x85\x82", true},
+      {"a longer start is cut", "abcdefgh", 4, [](auto& s) { Enter(s); }, "abcd", true},
+      {"and kept whole on Esc", "abcdefgh", 4, [](auto& s) { Esc(s.Type("z")); }, "abcdefgh",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    c.keys(*rig.script);
+    FieldResult result = InputField(*rig.tk, 20, 5, 14, 4, c.start, c.max);
+    EXPECT_EQ(result.value, c.value);
+    EXPECT_EQ(result.taken(), c.taken);
+    EXPECT_TRUE(rig.script->ScriptDone());
+  }
+}
+
+TEST(InputField, ShowsTheFieldAndItsCursorThenPutsTheCursorBack) {
+  Rig rig;
+  rig.tk->GotoXY(1, 1);
+  rig.tk->CursorOff();
+  int checks = 0;
+  rig.script->Wait(std::chrono::milliseconds(100));
+  Ext(*rig.script, kIns).Wait(std::chrono::milliseconds(100)).Type("X");
+  Esc(*rig.script);
+  rig.tk->SetIdle([&] {
+    const console::Cursor& cursor = rig.console->screen().cursor();
+    EXPECT_EQ(rig.Text(20, 5, 6), "Jo    ");
+    EXPECT_EQ(rig.At(25, 5), (Cell{' ', Attr::Of(14, 4)}));
+    EXPECT_FALSE(rig.console->screen().Written(25, 4));  // column 26: past the field
+    EXPECT_TRUE(cursor.visible);
+    EXPECT_EQ(cursor.col + 1, 22);
+    EXPECT_EQ(cursor.row + 1, 5);
+    EXPECT_EQ(cursor.shape, checks == 0 ? console::CursorShape::kUnderline
+                                        : console::CursorShape::kBlock);
+    ++checks;
+  });
+  FieldResult result = InputField(*rig.tk, 20, 5, 14, 4, "Jo", 6);
+  EXPECT_GE(checks, 2);
+  EXPECT_EQ(result.key, kEsc);
+  EXPECT_EQ(rig.Text(20, 5, 6), "Jo    ");  // the value as it was, not "JoX"
+  EXPECT_FALSE(rig.tk->CursorVisible());
+  EXPECT_EQ(rig.tk->WhereX(), 1);
+}
+
+TEST(PromptChar, UpperCaseAnswerEnterTakesEscKeeps) {
+  struct Case {
+    const char* name;
+    const char* answer;
+    Script keys;
+    const char* result;
+  } cases[] = {
+      {"a typed letter becomes upper case", "Y", [](auto& s) { Enter(s.Type("e")); }, "E"},
+      {"Enter on the prefilled answer", "E", [](auto& s) { Enter(s); }, "E"},
+      {"Esc keeps the answer whatever was typed", "Y", [](auto& s) { Esc(s.Type("n")); }, "Y"},
+      {"the field can be emptied", "Y", [](auto& s) { Enter(Backspace(s)); }, ""},
+      {"an empty answer takes a letter", "", [](auto& s) { Enter(s.Type("n")); }, "N"},
+      {"other characters stay as they are", "Y", [](auto& s) { Enter(s.Type("?")); }, "?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    c.keys(*rig.script);
+    std::string answer = PromptChar(*rig.tk, 10, 20, "OK to send? ", {1, 7}, {14, 4}, c.answer);
+    EXPECT_EQ(answer, c.result);
+    EXPECT_EQ(rig.Text(10, 20, 12), "OK to send? ");
+    EXPECT_EQ(rig.At(10, 20).attr, Attr::Of(1, 7));
+    EXPECT_EQ(rig.At(22, 20), (Cell{static_cast<uint8_t>(answer.empty() ? ' ' : answer[0]),
+                                    Attr::Of(14, 4)}));
+    EXPECT_FALSE(rig.console->screen().Written(22, 19));  // a field of one cell
+  }
+}
+
+}  // namespace
+}  // namespace pelk::toolkit
