@@ -310,11 +310,11 @@ DecodeStep X10Mouse(std::string_view bytes, bool timed_out) {
 }
 
 // "ESC [ [ A" .. "ESC [ [ E": F1-F5 on the Linux console.
-DecodeStep LinuxFunction(std::string_view bytes, bool timed_out) {
+DecodeStep LinuxFunction(std::string_view bytes, bool timed_out, int extra) {
   if (bytes.size() < 4) return Unfinished(bytes, timed_out);
   char f = bytes[3];
   if (f < 'A' || f > 'E') return Done(4, std::nullopt);
-  return DoneKey(4, NamedKey(FKey(f - 'A' + 1), 0));
+  return DoneKey(4, NamedKey(FKey(f - 'A' + 1), extra));
 }
 
 DecodeStep DecodeCsi(std::string_view bytes, bool timed_out, int extra) {
@@ -323,7 +323,7 @@ DecodeStep DecodeCsi(std::string_view bytes, bool timed_out, int extra) {
   }
   if (bytes[2] == '<') return SgrMouse(bytes, timed_out);
   if (bytes[2] == 'M') return X10Mouse(bytes, timed_out);
-  if (bytes[2] == '[') return LinuxFunction(bytes, timed_out);
+  if (bytes[2] == '[') return LinuxFunction(bytes, timed_out, extra);
   size_t i = 2;
   while (i < bytes.size() && bytes[i] >= 0x30 && bytes[i] <= 0x3F) ++i;
   // rxvt ends modified keys in '$', which is otherwise an intermediate byte.

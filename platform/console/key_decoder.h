@@ -22,7 +22,9 @@
 namespace pelk::console {
 
 /// How long a lone ESC waits for the rest of a sequence before it counts as
-/// the Esc key (and ESC + a key as Alt + that key).
+/// the Esc key (and ESC + a key as Alt + that key). The terminal backend
+/// takes ESCDELAY (milliseconds) from the environment instead when set, as
+/// curses programs do, so a user can type Esc then a key for Alt + it.
 inline constexpr std::chrono::milliseconds kEscTimeout{50};
 
 /// A key string from terminfo (kf1, khome, kbs ...) and the key it means.
@@ -46,7 +48,7 @@ struct DecodeStep {
 };
 
 /// Decodes the front of `bytes`. `timed_out` says that no byte followed
-/// within kEscTimeout, so an incomplete sequence must be decided now (a lone
+/// within the escape timeout, so an incomplete sequence must be decided now (a lone
 /// ESC is the Esc key, "ESC [" is Alt-[, a cut-off sequence is dropped).
 /// Entries of `table` take precedence over the built-in sequences.
 DecodeStep DecodeInput(std::string_view bytes, bool timed_out,
@@ -66,7 +68,7 @@ class KeyDecoder {
   void Feed(std::string_view bytes) { queue_.append(bytes); }
   /// The next complete piece of input; nullopt when the queue is empty or
   /// holds only the start of a sequence. With `timed_out` (no byte came for
-  /// kEscTimeout) a waiting start is decided instead of kept.
+  /// the escape timeout) a waiting start is decided instead of kept.
   std::optional<DecodedInput> Next(bool timed_out = false);
   /// True when bytes wait that may be the start of a sequence.
   bool Pending() const { return !queue_.empty(); }

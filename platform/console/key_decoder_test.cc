@@ -63,6 +63,7 @@ TEST(KeyDecoder, FunctionKeysInXtermAndVt220Forms) {
       {"rxvt Ctrl-F1", "\x1B[11^", 0x5E00},
       {"rxvt Shift-F11", "\x1B[23$", 0x8700},
       {"rxvt Alt-F2 (ESC prefix)", "\x1B\x1B[12~", 0x6900},
+      {"Linux console Esc then F1 is Alt-F1", "\x1B\x1B[[A", 0x6800},
   };
   for (const KeyCase& c : cases) ExpectKey(c);
 }

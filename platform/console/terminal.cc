@@ -31,6 +31,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -226,6 +227,14 @@ Size QuerySize(int fd) {
 
 namespace {
 
+// ESCDELAY as curses reads it, kept to a sensible range.
+std::chrono::milliseconds EscTimeout() {
+  const char* text = std::getenv("ESCDELAY");
+  if (text == nullptr || *text == '\0') return kEscTimeout;
+  long ms = std::strtol(text, nullptr, 10);
+  return std::chrono::milliseconds(std::clamp(ms, 10L, 2000L));
+}
+
 class TerminalBackend : public Backend {
  public:
   TerminalBackend(int fd, const TerminalOptions& options, bool mono, bool mouse)
@@ -312,6 +321,7 @@ class TerminalBackend : public Backend {
   Size size_;
   std::string enter_;
   Clock::time_point last_byte_{};
+  std::chrono::milliseconds esc_timeout_ = EscTimeout();
   std::optional<MouseEvent> last_mouse_;
   bool resized_ = false;
 };
@@ -365,7 +375,7 @@ std::optional<Event> TerminalBackend::Poll(std::chrono::milliseconds timeout) {
     auto now = Clock::now();
     auto until = deadline;
     if (decoder_.Pending()) {
-      auto esc_deadline = last_byte_ + kEscTimeout;
+      auto esc_deadline = last_byte_ + esc_timeout_;
       if (now >= esc_deadline) {
         if (auto event = NextDecoded(true)) return event;
         continue;
