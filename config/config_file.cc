@@ -1,6 +1,9 @@
 // MAILER.CFG on disk: finding it, the first-run copy of the site default,
 // reading it over the values in memory, and writing it anew.
 
+#include <fcntl.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -45,9 +48,23 @@ dos::Result<fs::path> TargetOf(const std::string& path) {
   return host;
 }
 
+// The temporary file is made exclusively, so a link planted under its name
+// (MAILER.CFG may live in a shared folder) is never written through.
+dos::Result<dos::TextWriter> CreateExclusive(const fs::path& file) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return dos::TextWriter::FromFile(dos::File(fd, file));
+    if (errno != EEXIST) return dos::Fail(dos::DosErrorFromErrno(errno));
+    // Left by a save that was stopped half-way.
+    std::error_code ec;
+    fs::remove(file, ec);
+  }
+  return dos::Fail(dos::kAccessDenied);
+}
+
 std::optional<FileError> WriteLines(const fs::path& file, const std::vector<std::string>& lines) {
   const std::string text = file.string();
-  dos::Result<dos::TextWriter> writer = dos::TextWriter::Create(text);
+  dos::Result<dos::TextWriter> writer = CreateExclusive(file);
   if (!writer) return ErrorFor(writer.error(), text);
   for (const std::string& line : lines) {
     if (dos::Status s = writer->WriteLine(line); !s) return ErrorFor(s.error(), text);

@@ -179,6 +179,18 @@ TEST_F(Volume, SaveWritesTheLayoutWithCrLfAndKeepsGatewayLines) {
   EXPECT_EQ(back.add_ons[1].file, "x.exe");
 }
 
+TEST_F(Volume, SaveNeverWritesThroughALeftOverTemporaryName) {
+  const fs::path victim = root_ / "victim.txt";
+  WriteBytes(victim, "precious");
+  fs::create_symlink(victim, mail_dir() / "MAILER.CFG.$$$");
+  Configuration c;
+  ASSERT_EQ(Start(c, {}), std::nullopt);
+  ASSERT_EQ(SaveConfiguration(c, {}, "today"), std::nullopt);
+  EXPECT_EQ(ReadBytes(victim), "precious");
+  EXPECT_NE(ReadBytes(mail_dir() / "MAILER.CFG").find("Username:  JSMITH\r\n"), std::string::npos);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(mail_dir() / "MAILER.CFG.$$$")));
+}
+
 TEST_F(Volume, MailerCfgVariableNamesTheFileForReadingAndWriting) {
   const fs::path own = root_ / "elsewhere" / "my.cfg";
   WriteBytes(own, "HOST own.example.org\r\n");
