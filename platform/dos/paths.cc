@@ -133,7 +133,8 @@ char DriveState::CurrentDrive() const {
 }
 
 Result<fs::path> DriveState::ResolvePath(std::string_view dos_path) const {
-  if (dos_path.empty()) return Fail(kPathNotFound);
+  // A NUL would cut the name short at the system call: a different file.
+  if (dos_path.empty() || dos_path.find('\0') != std::string_view::npos) return Fail(kPathNotFound);
   fs::path base;
   fs::path floor;
   std::string_view rest = dos_path;

@@ -114,7 +114,8 @@ class ScopedDrives {
 ///   last component that does not exist keeps its typed spelling, so
 ///   creating works and reuses an existing entry in another case.
 /// Errors: kInvalidDrive (15) for an unmapped drive, kPathNotFound (3) when
-/// a directory on the way does not exist or is a file, or for "".
+/// a directory on the way does not exist or is a file, or for "" and a name
+/// holding a NUL character.
 Result<std::filesystem::path> ResolvePath(std::string_view dos_path);
 
 /// The current drive letter (upper case).
@@ -125,7 +126,8 @@ char CurrentDrive();
 Status SetCurrentDrive(char letter);
 /// The current directory as DOS text: "Z:\MAIL\1A", "C:\" at a root. When the
 /// working directory has left the current drive, the drive holding it most
-/// specifically becomes current.
+/// specifically becomes current; when no drive holds it (C: mapped
+/// elsewhere), the host path comes back, which ChangeDirectory accepts.
 std::string GetCurrentDirectory();
 /// Enters a directory. A path with a drive letter also selects that drive,
 /// and a host path selects the drive holding it most specifically (as the

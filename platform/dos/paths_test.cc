@@ -88,6 +88,7 @@ TEST_F(PathsTest, ReportsBadPathsWithDosCodes) {
       {"Z:\\MAIL\\1A\\USER.TO1\\x", kPathNotFound},  // a file on the way
       {"Z:\\..\\x", kPathNotFound},
       {"", kPathNotFound},
+      {std::string("Z:\\MAIL\\1A\\USER.TO1\0.txt", 24), kPathNotFound},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);

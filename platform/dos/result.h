@@ -71,10 +71,11 @@ class [[nodiscard]] Result {
   int error() const { return code_; }
   Status status() const { return Status(code_); }
 
-  /// The value; only when ok().
-  T& value() & { assert(ok()); return *value_; }
-  const T& value() const& { assert(ok()); return *value_; }
-  T&& value() && { assert(ok()); return std::move(*value_); }
+  /// The value; asking for it after a failure ends the program
+  /// (std::bad_optional_access), never reads garbage.
+  T& value() & { return value_.value(); }
+  const T& value() const& { return value_.value(); }
+  T&& value() && { return std::move(value_.value()); }
   T value_or(T fallback) const& { return ok() ? *value_ : std::move(fallback); }
 
   T& operator*() & { return value(); }
