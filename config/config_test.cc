@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -355,6 +357,25 @@ TEST(Paths, MailPaths) {
     EXPECT_EQ(MailDirectory(config), c.root + "\\MAIL\\A00001F");
     EXPECT_EQ(NotifyOffPath(config), c.root + "\\MAIL\\A00001F\\notify.off");
     EXPECT_EQ(ProgramDirectory(config), c.root + "\\PELK");
+  }
+}
+
+TEST(Paths, EmptyVariablesCountAsUnset) {
+  struct Saved {
+    const char* name;
+    std::optional<std::string> value;
+  } saved[] = {{"PELKROOT", std::nullopt}, {"MAILER.CFG", std::nullopt}};
+  for (Saved& s : saved) {
+    if (const char* v = std::getenv(s.name)) s.value = v;
+  }
+  setenv("PELKROOT", "", 1);
+  setenv("MAILER.CFG", "", 1);
+  EXPECT_EQ(Environment::FromProcess().pelkroot, std::nullopt);
+  EXPECT_EQ(Environment::FromProcess().mailer_cfg, std::nullopt);
+  setenv("PELKROOT", "F:\\PELK", 1);
+  EXPECT_EQ(Environment::FromProcess().pelkroot, "F:\\PELK");
+  for (const Saved& s : saved) {
+    if (s.value) setenv(s.name, s.value->c_str(), 1); else unsetenv(s.name);
   }
 }
 

@@ -5,10 +5,11 @@
 
 namespace pelk::config {
 
+// DOS has no empty variables; an empty one here counts as unset.
 Environment Environment::FromProcess() {
   Environment env;
-  if (const char* root = std::getenv("PELKROOT")) env.pelkroot = root;
-  if (const char* file = std::getenv("MAILER.CFG")) env.mailer_cfg = file;
+  if (const char* root = std::getenv("PELKROOT"); root && *root) env.pelkroot = root;
+  if (const char* file = std::getenv("MAILER.CFG"); file && *file) env.mailer_cfg = file;
   return env;
 }
 
