@@ -52,6 +52,19 @@ std::optional<std::string_view> WithoutProgramExtension(std::string_view name) {
   return std::nullopt;
 }
 
+// The folders of a PATH value. An empty entry would mean the current
+// directory, which the interpreter has looked at before PATH already.
+std::vector<fs::path> PathDirectories(std::string_view path) {
+  std::vector<fs::path> directories;
+  while (!path.empty()) {
+    std::size_t colon = path.find(':');
+    std::string_view entry = path.substr(0, colon);
+    if (!entry.empty()) directories.emplace_back(entry);
+    path = colon == std::string_view::npos ? std::string_view() : path.substr(colon + 1);
+  }
+  return directories;
+}
+
 std::vector<std::string> ChildEnvironment() {
   std::map<std::string, std::string> extra = Drives().ExportedDrives();
   std::vector<std::string> lines;
@@ -189,21 +202,11 @@ class HostLauncher : public Launcher {
     if (!path) return std::nullopt;
     std::vector<std::string_view> names{word};
     if (std::optional<std::string_view> stem = WithoutProgramExtension(word)) names.push_back(*stem);
-    std::string_view rest = *path;
-    while (!rest.empty() || !names.empty()) {
-      std::size_t colon = rest.find(':');
-      std::string_view directory = rest.substr(0, colon);
-      rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-      // An empty entry would mean the current directory: never searched here.
-      if (!directory.empty()) {
-        for (std::string_view name : names) {
-          Result<std::optional<std::string>> match = MatchEntry(fs::path(directory), name);
-          if (match.ok() && match->has_value() && IsExecutable(fs::path(directory) / **match)) {
-            return fs::path(directory) / **match;
-          }
-        }
+    for (const fs::path& directory : PathDirectories(*path)) {
+      for (std::string_view name : names) {
+        Result<std::optional<std::string>> match = MatchEntry(directory, name);
+        if (match.ok() && match->has_value() && IsExecutable(directory / **match)) return directory / **match;
       }
-      if (colon == std::string_view::npos) break;
     }
     return std::nullopt;
   }
