@@ -69,6 +69,13 @@ class MenuRunner {
   std::vector<const Menu*> open_;  // the menus above the one being run
 };
 
+// A typed character from 128 up shares its code with the mouse and the
+// extended keys; in a menu it stands for nothing.
+int ReadMenuKey(Toolkit& tk) {
+  KeyInput input = tk.ReadInput();
+  return input.character && input.code >= kExtendedBase ? 0 : input.code;
+}
+
 int FindHotKey(const Menu& menu, int key) {
   if (key == 0) return -1;
   for (size_t i = 0; i < menu.items.size(); ++i) {
@@ -220,7 +227,7 @@ Outcome MenuRunner::Run(const Menu& menu, Place place, std::vector<int>* path) {
   std::optional<int> forwarded;
   for (;;) {
     Draw(menu, place, selected);
-    int key = forwarded ? *forwarded : tk_.ReadKey();
+    int key = forwarded ? *forwarded : ReadMenuKey(tk_);
     forwarded.reset();
     Action action = Decide(menu, place, selected, key);
     if (action.kind == Action::kSelect && action.index >= 0) selected = action.index;

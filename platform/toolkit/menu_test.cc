@@ -164,6 +164,9 @@ TEST(Menu, KeysChooseItemsAndSubmenus) {
        {true, AltLetter('a'), {5, 2}}},
       {"a hot key of the menu above", [](auto& s) { s.Type("u").Key(0x1C, 13).Key(Ext(kF3)); },
        {true, '3', {1}}},
+      {"a typed character 128-255 is no mouse report",
+       [](auto& s) { s.Type("u").Key(0, 130).Key(0, 132).Key(0x1C, 13).Key(0x1C, 13); },
+       {true, 101, {5, 0, 0}}},
       {"Esc leaves", [](auto& s) { s.Key(0x01, 27); }, {}},
       {"Esc twice from a submenu", [](auto& s) { s.Type("u").Key(0x01, 27).Key(0x01, 27); }, {}},
   };
