@@ -1,0 +1,60 @@
+#include "mail/mail_program.h"
+
+#include "mail/netware_shell.h"
+#include "netware/identity.h"
+#include "platform/dos/paths.h"
+#include "platform/dos/runtime_error.h"
+#include "screen/status_line.h"
+
+namespace pelk::mail {
+
+namespace {
+
+constexpr std::string_view kMailerSemaphore = "PELK: An electronic mail system for Netware";
+
+[[noreturn]] void FailConfig(const config::FileError& error) {
+  dos::RuntimeError(error.code, error.what, error.path);
+}
+
+}  // namespace
+
+int RunMailer(MailerRun& run) {
+  const std::string start_directory = dos::GetCurrentDirectory();
+  NetWareShell services(run.shell);
+  config::Configuration config;
+
+  // The start-up defaults with their network calls, in their order.
+  const int start_broadcast_mode = netware::GetBroadcastMode(run.shell);
+  (void)netware::OpenSemaphore(kMailerSemaphore, 1, run.shell);  // held for the run
+  (void)netware::SetClockFromServer(run.shell);
+  const netware::NetWareIdentity id = netware::FetchNetWareIdentity(run.shell);
+  const config::UserIdentity user{id.login_name, id.object_id_text, id.full_name};
+  if (auto error = config::SetConfigurationDefaults(config, run.env, user, run.args)) {
+    FailConfig(*error);
+  }
+  Mailer mailer(run.tk, config, run.env, services, run.hooks);
+  mailer.set_semaphore_name(id.server_name + "/" + id.login_name);
+  mailer.ApplyScreenSettings();
+
+  config::LoadHooks hooks;
+  hooks.first_run_notice = [&] { mailer.ShowFirstRunNotice(); };
+  hooks.reading = [&] { screen::ShowReadingConfiguration(run.tk); };
+  hooks.broadcast_mode_3 = [&] { netware::SetBroadcastMode(3, run.shell); };
+  hooks.apply_screen_settings = [&] { mailer.ApplyScreenSettings(); };
+  if (auto error = config::LoadConfiguration(config, run.env, hooks)) FailConfig(*error);
+  config.lock_name = config.user.str();
+
+  mailer.DrawFrame();
+  mailer.ReadMailbox();
+  mailer.RunMainLoop();
+
+  if (mailer.changes_pending()) mailer.RewriteMailbox();
+  if (dos::Status s = dos::ChangeDirectory(start_directory); !s) {
+    dos::RuntimeError(s.error(), start_directory);
+  }
+  mailer.UnlockMailbox();
+  if (config.netcheck.str() == "Y") netware::SetBroadcastMode(start_broadcast_mode, run.shell);
+  return 0;
+}
+
+}  // namespace pelk::mail

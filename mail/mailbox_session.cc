@@ -1,0 +1,207 @@
+#include <chrono>
+#include <string>
+
+#include "mail/mailbox_rewrite.h"
+#include "mail/mailer.h"
+#include "platform/dos/files.h"
+#include "screen/status_line.h"
+
+namespace pelk::mail {
+
+namespace {
+
+constexpr int kQuietBroadcastMode = 3;
+constexpr int kTakeOverTicks = 10;
+constexpr uint8_t kDoubleHorizontal = 205;
+constexpr std::string_view kMailboxBusy = "  Mailbox Busy  ";
+
+std::string WaitingText(int ticks) {
+  int left = kTakeOverTicks - ticks;
+  return "  Mailbox busy, waiting ... " + std::to_string(left < 0 ? 0 : left) + "  ";
+}
+
+// Runs `refresh` at most once a second of steady time: the clock refresh
+// of a long read must not cost a clock call per message.
+class Throttle {
+ public:
+  explicit Throttle(std::function<void()> refresh) : refresh_(std::move(refresh)) {}
+  void operator()() {
+    auto now = std::chrono::steady_clock::now();
+    if (now - last_ < std::chrono::seconds(1)) return;
+    last_ = now;
+    refresh_();
+  }
+
+ private:
+  std::function<void()> refresh_;
+  std::chrono::steady_clock::time_point last_{};
+};
+
+}  // namespace
+
+// ---- The lock -----------------------------------------------------------------
+
+void Mailer::DrawBusyLine() {
+  tk_.Fill(2, rows(), 79, rows(), palette().normal.fg, palette().normal.bg, kDoubleHorizontal);
+}
+
+void Mailer::WaitForSemaphore() {
+  DrawBusyLine();
+  screen::ShowStatus(tk_, palette(), kMailboxBusy);
+  tk_.console().Present();
+  // Another mailer of this user holds the mailbox; it lets go when its
+  // operation ends, so wait for it, pausing between looks.
+  while (shell_.ExamineOpenCount(semaphore_) > 1) hooks_.pause();
+}
+
+void Mailer::WaitForLockFile() {
+  DrawBusyLine();
+  tk_.console().Present();
+  int ticks = 0;
+  for (;;) {
+    std::string now = tk_.TimeText();
+    if (now != last_time_) {
+      last_time_ = now;
+      ++ticks;
+      screen::ShowStatus(tk_, palette(), WaitingText(ticks));
+      tk_.console().Present();
+    }
+    // Only a lock file nobody holds (a crashed program's) is taken over,
+    // and only after the count-down; a live holder is waited for.
+    switch (lock_file_->TryLock(ticks >= kTakeOverTicks)) {
+      case LockFile::Attempt::kTaken: return;
+      case LockFile::Attempt::kError: Fail(lock_file_->error(), "Cannot create", LockPath());
+      case LockFile::Attempt::kHeld:
+      case LockFile::Attempt::kStale: break;
+    }
+    hooks_.pause();
+  }
+}
+
+void Mailer::LockMailbox() {
+  (void)tk_.SaveScreen(2);
+  saved_broadcast_mode_ = shell_.GetBroadcastMode();
+  locked_once_ = true;
+  shell_.SetBroadcastMode(kQuietBroadcastMode);
+  ShellServices::Opened opened = shell_.OpenSemaphore(semaphore_name_, 1);
+  semaphore_ = opened.handle;
+  semaphore_open_ = true;
+  if (opened.open_count > 1) WaitForSemaphore();
+  lock_file_ = std::make_unique<LockFile>(LockPath());
+  switch (lock_file_->TryLock(false)) {
+    case LockFile::Attempt::kTaken: break;
+    case LockFile::Attempt::kError: Fail(lock_file_->error(), "Cannot create", LockPath());
+    case LockFile::Attempt::kHeld:
+    case LockFile::Attempt::kStale: WaitForLockFile(); break;
+  }
+  (void)tk_.RestoreScreen(2);
+  (void)tk_.FreeScreen(2);
+}
+
+void Mailer::UnlockMailbox() {
+  // Only our own lock file goes: removing another program's while it
+  // appends would corrupt the mailbox.
+  if (lock_file_) lock_file_->Unlock();
+  lock_file_.reset();
+  shell_.PurgeErasedFiles();
+  if (semaphore_open_) shell_.CloseSemaphore(semaphore_);
+  semaphore_open_ = false;
+  if (locked_once_) shell_.SetBroadcastMode(saved_broadcast_mode_);
+}
+
+// ---- Reading -------------------------------------------------------------------
+
+void Mailer::ReadMailbox() {
+  EnterMailDirectory();
+  index_.mailbox_size = 0;
+  if (changes_pending_) RewriteMailbox();
+  index_.Clear();
+  LockMailbox();
+  std::filesystem::path path = MailboxPath();
+  std::error_code ignored;
+  if (std::filesystem::exists(path, ignored)) {
+    screen::ShowStatus(tk_, palette(), screen::ReadingText(config_.display_name));
+    tk_.console().Present();
+    Throttle refresh([this] { RefreshClockDuringWork(); });
+    MailMode mode = config_.mail_mode == 2 ? MailMode::kDigest : MailMode::kNormal;
+    if (int error = IndexMailbox(path, mode, &index_, std::ref(refresh))) {
+      Fail(error, "Cannot read", path);
+    }
+    DrawFrame();
+  }
+  const int count = index_.MessageCount();
+  position_.page_size = rows() - (config_.line_mode == 2 ? 14 : 10);
+  position_.current = count;
+  position_.low = count - position_.page_size + 1;
+  position_.high = 0;
+  DrawList();
+  UnlockMailbox();
+}
+
+void Mailer::RefreshClockDuringWork() {
+  if (config_.window_mode) return;
+  tk_.WriteAt(71, 3, palette().normal.fg, palette().normal.bg, tk_.TimeText().substr(0, 8));
+  tk_.console().Present();
+}
+
+void Mailer::CheckForNewMail() {
+  if (modal_ || config_.update.str() != "Y") return;
+  int interval = config_.interval > 0 ? config_.interval : 5;
+  if (++seconds_ < interval) return;
+  seconds_ = 0;
+  std::filesystem::path path = MailboxPath();
+  std::error_code error;
+  auto size = std::filesystem::file_size(path, error);
+  int64_t now = error ? -1 : static_cast<int64_t>(size);
+  if (now <= index_.mailbox_size) return;  // shrank or stayed: left alone
+  std::string stem = config_.mailbox_name.substr(0, config_.mailbox_name.rfind('.'));
+  std::string base = stem.substr(stem.find_last_of("\\/:") == std::string::npos
+                                     ? 0 : stem.find_last_of("\\/:") + 1);
+  LockFile writer(path.parent_path() / (base + ".LCK"));
+  if (writer.Exists()) return;  // somebody is writing: next interval
+  RewriteMailbox();
+  ReadMailbox();
+  auto again = std::filesystem::file_size(path, error);
+  if (!error) index_.mailbox_size = static_cast<int64_t>(again);
+}
+
+// ---- Writing back ------------------------------------------------------------
+
+void Mailer::RewriteMailbox() {
+  if (index_.MessageCount() == 0) {
+    UnlockMailbox();
+    return;
+  }
+  screen::ShowStatus(tk_, palette(), screen::UpdatingText(config_.display_name));
+  tk_.console().Present();
+  EnterMailDirectory();
+  changes_pending_ = false;
+  LockMailbox();
+  Throttle refresh([this] { RefreshClockDuringWork(); });
+  RewriteOptions options{EnvelopeLine(), std::ref(refresh)};
+  std::filesystem::path path = MailboxPath();
+  RewriteResult result = mail::RewriteMailbox(path, ExtractPath(), index_, options);
+  if (result.error != 0) Fail(result.error, "Cannot write", path);
+  UnlockMailbox();
+}
+
+// ---- Another mail file -------------------------------------------------------
+
+void Mailer::ChooseMailFile(const std::string& chosen) {
+  bool was_modal = modal_;
+  modal_ = true;
+  config_.dirmask = "*.MSG";
+  std::string remembered = config_.mailbox_name;
+  if (chosen.empty()) {
+    config_.mailbox_name = remembered;
+  } else {
+    config_.mailbox_name = chosen;
+    std::size_t slash = chosen.find_last_of("\\/");
+    config_.display_name = slash == std::string::npos ? chosen : chosen.substr(slash + 1);
+    config_.lock_name = config_.display_name.substr(0, config_.display_name.find('.'));
+    config_.other_mail_file = config_.mailbox_name != config::MailboxNameFor(config_.user.str());
+  }
+  modal_ = was_modal;
+}
+
+}  // namespace pelk::mail

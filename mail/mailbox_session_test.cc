@@ -1,0 +1,149 @@
+// The mailer's mailbox operations against other programs: new mail found
+// while waiting for a key, the busy semaphore, a lock file held or left
+// behind, and the 200-entry index with the write-back that makes room.
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "mail/test_mailer_fixture.h"
+
+namespace pelk::mail {
+namespace {
+
+namespace k = toolkit;
+using testing::MailerTest;
+using testing::Message;
+using testing::ReadFile;
+using testing::WriteFile;
+
+void Append(const std::filesystem::path& path, const std::string& text) {
+  WriteFile(path, ReadFile(path) + text);
+}
+
+TEST_F(MailerTest, NewMailShowsUpWithinTheInterval) {
+  WriteFile(mailbox(), Message("a"));
+  Start();
+  Append(mailbox(), Message("b"));
+  IdleFor(3);
+  EXPECT_EQ(Text(3, 3, 15), "1 message      ") << "not before INTERVAL seconds";
+  IdleFor(3);
+  EXPECT_EQ(Text(3, 3, 15), "2 messages     ");
+  EXPECT_EQ(Text(12, 7, 4), "b@ex");
+}
+
+TEST_F(MailerTest, NewMailWaitsWhileALockFileExistsAndIgnoresAShrinkingFile) {
+  WriteFile(mailbox(), Message("a") + Message("b"));
+  Start();
+  WriteFile(lock_file(), "busy\r\n");
+  Append(mailbox(), Message("c"));
+  IdleFor(6);
+  EXPECT_EQ(Text(3, 3, 15), "2 messages     ");
+  std::filesystem::remove(lock_file());
+  IdleFor(5);
+  EXPECT_EQ(Text(3, 3, 15), "3 messages     ");
+
+  WriteFile(mailbox(), Message("a"));  // another program removed messages
+  IdleFor(6);
+  EXPECT_EQ(Text(3, 3, 15), "3 messages     ");
+}
+
+TEST_F(MailerTest, NoNewMailCheckWhileModalOrWithUpdateOff) {
+  WriteFile(mailbox(), Message("a"));
+  Start();
+  Append(mailbox(), Message("b"));
+  mailer_->set_modal(true);
+  IdleFor(6);
+  EXPECT_EQ(Text(3, 3, 15), "1 message      ");
+  mailer_->set_modal(false);
+  config_.update = "N";
+  IdleFor(6);
+  EXPECT_EQ(Text(3, 3, 15), "1 message      ");
+}
+
+TEST_F(MailerTest, ASecondMailerWaitsOnTheBusySemaphore) {
+  WriteFile(mailbox(), Message("a"));
+  Start();
+  std::string shown;
+  on_pause_ = [&] { shown = Row(25); };
+  shell_.set_others(5);
+  mailer_->ReadMailbox();
+  EXPECT_NE(shown.find("  Mailbox Busy  "), std::string::npos);
+  EXPECT_EQ(shown.substr(1, 3), "\xCD\xCD\xCD");
+  EXPECT_GE(shell_.examinations(), 5);
+  EXPECT_EQ(Text(3, 3, 15), "1 message      ");
+}
+
+TEST_F(MailerTest, ALockFileLeftBehindIsTakenOverAfterTheCountDown) {
+  WriteFile(mailbox(), Message("a"));
+  Start();
+  WriteFile(lock_file(), "left by a crash\r\n");
+  std::vector<std::string> counts;
+  on_pause_ = [&] {
+    std::string row = Row(25);
+    std::size_t at = row.find("waiting ... ");
+    if (at != std::string::npos) {
+      std::string count = row.substr(at + 12, row.find(' ', at + 12) - at - 12);
+      if (counts.empty() || counts.back() != count) counts.push_back(count);
+    }
+  };
+  mailer_->ReadMailbox();
+  // At 0 the lock is taken over at once, with no pause left to look.
+  EXPECT_EQ(counts, (std::vector<std::string>{"9", "8", "7", "6", "5", "4", "3", "2", "1"}));
+  EXPECT_FALSE(std::filesystem::exists(lock_file())) << "taken over, then released";
+}
+
+TEST_F(MailerTest, ALiveHolderIsWaitedForAndItsLockNeverRemoved) {
+  WriteFile(mailbox(), Message("a"));
+  Start();
+  int fd = ::open(lock_file().c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  int pauses = 0;
+  bool held_at_zero = false;
+  on_pause_ = [&] {
+    // Thirty seconds of a slow delivery, then it lets go.
+    if (++pauses == 300) {
+      held_at_zero = Row(25).find("waiting ... 0 ") != std::string::npos;
+      ::unlink(lock_file().c_str());
+      ::close(fd);
+    }
+  };
+  Append(mailbox(), Message("b"));
+  mailer_->ReadMailbox();
+  EXPECT_GE(pauses, 300);
+  EXPECT_TRUE(held_at_zero);
+  EXPECT_EQ(Text(3, 3, 15), "2 messages     ");
+
+  // Unlocking when another program holds the lock leaves its file alone.
+  int other = ::open(lock_file().c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+  ASSERT_GE(other, 0);
+  mailer_->UnlockMailbox();
+  EXPECT_TRUE(std::filesystem::exists(lock_file()));
+  ::close(other);
+}
+
+TEST_F(MailerTest, TwoHundredFiftyMessagesThenDeleting60MakesRoomForAll) {
+  std::string text;
+  for (int i = 1; i <= 250; ++i) text += Message("m" + std::to_string(i), 1);
+  WriteFile(mailbox(), text);
+  Start();
+  EXPECT_EQ(Text(3, 3, 15), "200 messages   ");
+  EXPECT_EQ(Text(12, 7, 30), "** Max num of msgs exceeded **");
+  EXPECT_EQ(Text(44, 7, 33), "** Delete messages to continue **");
+  EXPECT_EQ(Text(7, 7, 3), "255") << "entry 200 covers messages 200 to 250";
+  for (int n = 1; n <= 60; ++n) {
+    mailer_->position().low = n;
+    mailer_->position().current = n;
+    Keys({k::kDel});
+  }
+  for (int n = 1; n <= 60; ++n) ASSERT_TRUE(mailer_->index().Entry(n).delete_mark) << n;
+  Keys({k::AltLetter('U')});
+  EXPECT_EQ(Text(3, 3, 15), "190 messages   ");
+  EXPECT_EQ(Text(12, 7, 5), "m250@");
+}
+
+}  // namespace
+}  // namespace pelk::mail

@@ -1,0 +1,167 @@
+#pragma once
+// The mailer `mail`: its one screen (frame, message list, header window),
+// the key loop with its idle work, and the mailbox operations behind the
+// list: lock, read, show, write back. Everything the program keeps for the
+// run lives in one Mailer object, so tests can build one over a headless
+// console and a temporary volume.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "config/configuration.h"
+#include "mail/lock_file.h"
+#include "mail/mailbox_index.h"
+#include "mail/shell_services.h"
+#include "platform/toolkit/toolkit.h"
+#include "screen/palette.h"
+#include "screen/screen_settings.h"
+
+namespace pelk::mail {
+
+/// The list window's position (entry numbers of the index). Commands move
+/// `low` and `current` freely; DrawList corrects them and derives `high`.
+struct ListPosition {
+  int low = 1;        ///< the oldest entry shown, on the last used row
+  int high = 0;       ///< the newest entry shown, on row 7
+  int current = 0;    ///< the entry under the bar
+  int page_size = 15; ///< rows of the window
+};
+
+/// The correction DrawList makes before drawing, in its order.
+void CorrectPosition(ListPosition& pos, int message_count);
+
+/// The main loop's translation of a key before the command table: F-keys
+/// to digits, Left/Right to Up/Down, the mouse to movement, Enter and "/".
+int TranslateKey(int key);
+
+/// The name of one of the user's own files: `base` cut to 8 characters,
+/// then `extension` (".LCK", ".TMP"), as DOS would have cut it.
+std::string UserFileName(std::string_view base, std::string_view extension);
+
+class Mailer {
+ public:
+  struct Hooks {
+    /// Between two examinations of a busy mailbox (semaphore or lock
+    /// file): a short sleep; tests move a fake clock instead.
+    std::function<void()> pause;
+  };
+
+  Mailer(toolkit::Toolkit& tk, config::Configuration& config, config::Environment env,
+         ShellServices& shell, Hooks hooks = {});
+  ~Mailer();
+
+  // ---- Start-up, frame, loop (the program's order) ------------------------
+  void ApplyScreenSettings();
+  void DrawFrame();
+  /// Reads keys and runs commands until the quit key; then the exit steps
+  /// up to (not including) the end of the process.
+  void RunMainLoop();
+  /// One pass of the loop for `key` as read (before translation). Returns
+  /// false when the key ends the program.
+  bool RunKey(int key);
+  /// The idle procedure: clock, new-mail check, once per second.
+  void IdleHandler();
+  /// The exit's mailbox steps: write back pending marks, unlock.
+  void ExitMailbox();
+  void ShowFirstRunNotice();
+
+  // ---- Mailbox ------------------------------------------------------------
+  void LockMailbox();
+  void UnlockMailbox();
+  void ReadMailbox();
+  void CheckForNewMail();
+  void RewriteMailbox();
+  /// The picker's outcome: `chosen` empty for a cancel, else a file name,
+  /// possibly with a path.
+  void ChooseMailFile(const std::string& chosen);
+
+  // ---- List and display ---------------------------------------------------
+  void DrawList();
+  /// Copies the current message into the extract file; false when there is
+  /// no message.
+  bool ExtractMessage();
+  void ShowMessage();
+  void PageMessage();
+
+  // ---- State, for the commands of other screens and for tests -------------
+  config::Configuration& config() { return config_; }
+  MessageIndex& index() { return index_; }
+  ListPosition& position() { return position_; }
+  const screen::Palette& palette() const { return *settings_.palette; }
+  int rows() const { return settings_.rows; }
+  bool changes_pending() const { return changes_pending_; }
+  void set_changes_pending(bool on) { changes_pending_ = on; }
+  bool modal() const { return modal_; }
+  void set_modal(bool on) { modal_ = on; }
+  void set_updates_allowed(bool on) { updates_allowed_ = on; }
+  bool diagnostic() const { return diagnostic_; }
+  const std::string& reply_address() const { return reply_address_; }
+  void set_keep_envelope(bool on) { keep_envelope_ = on; }
+  /// The mailbox semaphore: file server name + "/" + login name.
+  void set_semaphore_name(std::string name) { semaphore_name_ = std::move(name); }
+  /// Host paths of the files in the user's mail directory.
+  std::filesystem::path MailboxPath() const;
+  std::filesystem::path LockPath() const;
+  std::filesystem::path ExtractPath() const;
+  /// Whether the palette in use is the colour one.
+  bool ColorDisplay() const;
+
+ private:
+  // main loop
+  void RunCommands();
+  bool RunMovement(int key);
+  void ToggleHeaderWindow();
+  void MailFilesCommand();
+  void DrawDiagnosticKey();
+  void DrawClock(bool substitute_midnight);
+  // lock
+  void WaitForSemaphore();
+  void WaitForLockFile();
+  void DrawBusyLine();
+  void RefreshClockDuringWork();
+  // list
+  void DrawRow(int entry, int row, bool current);
+  void DrawHeaderWindow();
+  // files
+  std::filesystem::path Resolve(const std::string& dos_path) const;
+  std::string MailDirectory() const;
+  void EnterMailDirectory();
+  [[noreturn]] void Fail(int error, std::string_view what, const std::filesystem::path& path);
+  std::string EnvelopeLine() const;
+
+  toolkit::Toolkit& tk_;
+  config::Configuration& config_;
+  config::Environment env_;
+  ShellServices& shell_;
+  Hooks hooks_;
+  screen::ScreenSettings settings_;
+
+  MessageIndex index_;
+  ListPosition position_;
+  bool changes_pending_ = false;
+  int seconds_ = 0;  // CheckForNewMail's counter
+
+  // the lock
+  std::unique_ptr<LockFile> lock_file_;
+  uint32_t semaphore_ = 0;
+  bool semaphore_open_ = false;
+  int saved_broadcast_mode_ = 0;
+  bool locked_once_ = false;
+  std::string semaphore_name_;
+
+  // the loop
+  int key_ = ' ';
+  bool modal_ = false;
+  bool updates_allowed_ = true;
+  bool redraw_all_ = false;
+  bool diagnostic_ = false;
+  std::string last_time_;
+
+  // display
+  std::string reply_address_;
+  bool keep_envelope_ = false;
+};
+
+}  // namespace pelk::mail

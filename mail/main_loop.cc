@@ -1,0 +1,192 @@
+#include <unistd.h>
+
+#include <string>
+
+#include "mail/mailer.h"
+#include "platform/toolkit/key_codes.h"
+
+namespace pelk::mail {
+
+namespace tkc = toolkit;
+
+namespace {
+
+constexpr int kQuitKey = '3';
+constexpr int kClockCol = 71;
+constexpr int kClockRow = 3;
+constexpr std::size_t kClockWidth = 8;
+// PgDn's test uses this number, not the page size.
+constexpr int kPgDnMargin = 15;
+
+struct Translation {
+  int from;
+  int to;
+};
+constexpr Translation kTranslations[] = {
+    {'4', tkc::AltLetter('P')}, {tkc::kF4, tkc::AltLetter('P')},
+    {tkc::kF1, '1'}, {tkc::kF2, '2'}, {tkc::kF3, '3'},
+    {tkc::kF5, '5'}, {tkc::kF6, '6'}, {tkc::kF7, '7'}, {tkc::kF8, '8'}, {tkc::kF9, '9'},
+    {tkc::kF10, '0'},
+    {tkc::kLeft, tkc::kUp}, {tkc::kRight, tkc::kDown},
+    {tkc::AltLetter('X'), '3'},
+    {tkc::kMouseUp, tkc::kUp}, {tkc::kMouseLeft, tkc::kUp},
+    {tkc::kMouseDown, tkc::kDown}, {tkc::kMouseRight, tkc::kDown},
+    {tkc::kLeftClick, tkc::kEnter}, {tkc::kRightClick, '/'},
+};
+
+long AvailableMemory() {
+  long pages = ::sysconf(_SC_AVPHYS_PAGES);
+  long size = ::sysconf(_SC_PAGESIZE);
+  return pages > 0 && size > 0 ? pages * size : 0;
+}
+
+}  // namespace
+
+int TranslateKey(int key) {
+  for (const Translation& t : kTranslations) {
+    if (t.from == key) return t.to;
+  }
+  return key;
+}
+
+void Mailer::RunMainLoop() {
+  do {
+    key_ = ' ';
+    redraw_all_ = false;
+  } while (RunKey(tk_.ReadKey()));
+}
+
+bool Mailer::RunKey(int key) {
+  key_ = key;
+  if (diagnostic_) DrawDiagnosticKey();
+  key_ = TranslateKey(key_);
+  RunCommands();
+  if (redraw_all_) {
+    ApplyScreenSettings();
+    DrawFrame();
+    DrawList();
+  }
+  return key_ != kQuitKey;
+}
+
+void Mailer::DrawDiagnosticKey() {
+  std::string text(1, static_cast<char>(key_ & 0xFF));
+  text += " " + std::to_string(key_) + " ";
+  if (index_.MessageCount() > 0 && position_.current >= 1 &&
+      position_.current <= index_.MessageCount()) {
+    const MessageEntry& e = index_.Entry(position_.current);
+    text += std::to_string(e.first_line) + " " + std::to_string(e.last_line);
+  }
+  text += std::string(9, ' ');
+  tk_.WriteAt(3, 3, palette().normal.fg, palette().normal.bg, text);
+}
+
+// Commands whose screens belong to later work run as nothing here; their
+// keys still pass through the table in its order.
+void Mailer::RunCommands() {
+  const int count = index_.MessageCount();
+  if (key_ == '8') key_ = ' ';
+  if (count > 0) RunMovement(key_);
+  if (key_ == tkc::AltLetter('F')) ToggleHeaderWindow();
+  if (key_ == tkc::AltLetter('U')) {
+    RewriteMailbox();
+    ReadMailbox();
+    DrawList();
+  }
+  if (key_ == '2') {
+    (void)tk_.SaveScreen(1);
+    (void)tk_.RestoreScreen(1);
+    (void)tk_.FreeScreen(1);
+  }
+  if (key_ == tkc::kEnter) ShowMessage();
+  if (key_ == '7') MailFilesCommand();
+  if (key_ == '~') diagnostic_ = !diagnostic_;
+}
+
+bool Mailer::RunMovement(int key) {
+  ListPosition& p = position_;
+  const int count = index_.MessageCount();
+  if (key == tkc::kDown) {
+    --p.low;
+    --p.current;
+  } else if (key == tkc::kUp) {
+    if (p.high != count) ++p.low;
+    ++p.current;
+  } else if (key == tkc::kPgUp) {
+    p.low = (p.low + 2 * (p.page_size - 1) >= count) ? count - p.page_size + 1 : p.low + p.page_size;
+    p.current += p.page_size;
+  } else if (key == tkc::kPgDn) {
+    p.low = (p.low - kPgDnMargin > 0) ? p.low - p.page_size : 1;
+    p.current -= p.page_size;
+  } else if (key == tkc::kEnd) {
+    p.low = 1;
+    p.current = 1;
+  } else if (key == tkc::kHome) {
+    p.low = count - p.page_size + 1;
+    p.current = count;
+  } else if (key == tkc::kDel) {
+    --p.low;
+    MessageEntry& entry = index_.Entry(p.current);
+    entry.delete_mark = !entry.delete_mark;
+    --p.current;
+    changes_pending_ = true;
+  } else {
+    return false;
+  }
+  DrawList();
+  return true;
+}
+
+void Mailer::ToggleHeaderWindow() {
+  const screen::Palette& p = palette();
+  const int r = rows();
+  tk_.Fill(2, r - 7, 79, r - 4, p.normal.fg, p.normal.bg, ' ');
+  config::SetLineMode(config_, config_.line_mode == 2 ? 1 : 2);
+  if (config_.line_mode == 2) tk_.Fill(2, r - 7, 79, r - 7, p.normal.fg, p.normal.bg, 196);
+  if (auto error = config::SaveConfiguration(config_, env_, tk_.DateText())) {
+    Fail(error->code, error->what, error->path);
+  }
+  DrawList();
+}
+
+void Mailer::MailFilesCommand() {
+  (void)tk_.SaveScreen(1);
+  if (changes_pending_) {
+    RewriteMailbox();
+    ReadMailbox();
+    (void)tk_.FreeScreen(1);
+    (void)tk_.SaveScreen(1);
+  }
+  std::string before = config_.mailbox_name;
+  // The picker is not there yet: choosing is a cancel.
+  ChooseMailFile("");
+  if (config_.mailbox_name != before) {
+    ReadMailbox();
+  } else {
+    (void)tk_.RestoreScreen(1);
+  }
+  (void)tk_.FreeScreen(1);
+}
+
+void Mailer::DrawClock(bool substitute_midnight) {
+  if (config_.window_mode) return;
+  std::string text = last_time_.substr(0, kClockWidth);
+  if (substitute_midnight && last_time_.starts_with("0:")) {
+    text = "12" + last_time_.substr(1, kClockWidth - 1);
+  }
+  tk_.WriteAt(kClockCol, kClockRow, palette().normal.fg, palette().normal.bg, text);
+}
+
+void Mailer::IdleHandler() {
+  std::string now = tk_.TimeText();
+  if (now == last_time_) return;
+  last_time_ = now;
+  DrawClock(true);
+  if (updates_allowed_) CheckForNewMail();
+  if (diagnostic_) {
+    tk_.WriteAt(3, 4, palette().normal.fg, palette().normal.bg,
+                "Heap Available: " + std::to_string(AvailableMemory()) + " bytes.   ");
+  }
+}
+
+}  // namespace pelk::mail
