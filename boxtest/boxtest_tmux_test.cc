@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -123,6 +124,27 @@ class TmuxWindow {
   std::string socket_;
 };
 
+// The colour parameters (SGR) in force where `text` starts on a row that
+// capture-pane -e gave: those of the escape sequences right before it.
+std::vector<std::string> ColoursBefore(const std::string& row, const std::string& text) {
+  std::vector<std::string> params;
+  size_t end = row.find(text);
+  if (end == std::string::npos) return params;
+  std::string before = row.substr(0, end);
+  while (!before.empty() && before.back() == 'm') {
+    size_t start = before.rfind("\x1B[");
+    if (start == std::string::npos) break;
+    std::stringstream list(before.substr(start + 2, before.size() - start - 3));
+    for (std::string p; std::getline(list, p, ';');) params.push_back(p);
+    before.erase(start);
+  }
+  return params;
+}
+
+bool Has(const std::vector<std::string>& params, const std::string& param) {
+  return std::find(params.begin(), params.end(), param) != params.end();
+}
+
 bool HaveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 
 // The screen boxtest should leave: the fill text with the box over it.
@@ -159,9 +181,12 @@ TEST(BoxtestInTmux, DrawsTheBoxOverTheTextAndEndsOnAKey) {
   ASSERT_EQ(shown.size(), 25u);
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(shown[row - 1], expected[row - 1]) << "row " << row;
   // " This is a test " from column 32 in yellow on red; the box in white on cyan.
-  EXPECT_NE(window.ColouredRow(12).find("41m This is a test "), std::string::npos)
-      << window.ColouredRow(12);
-  EXPECT_NE(window.ColouredRow(10).find("46m"), std::string::npos) << window.ColouredRow(10);
+  std::vector<std::string> text = ColoursBefore(window.ColouredRow(12), " This is a test ");
+  EXPECT_TRUE(Has(text, "41")) << window.ColouredRow(12);  // red background
+  EXPECT_TRUE(Has(text, "93") || Has(text, "33")) << window.ColouredRow(12);  // yellow
+  std::vector<std::string> box = ColoursBefore(window.ColouredRow(10), "\u2554");
+  EXPECT_TRUE(Has(box, "46")) << window.ColouredRow(10);  // cyan background
+  EXPECT_TRUE(Has(box, "97") || Has(box, "37")) << window.ColouredRow(10);  // white
   EXPECT_FALSE(window.Exited());
 
   window.Tmux("send-keys x");
