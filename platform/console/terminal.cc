@@ -61,7 +61,7 @@ constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGA
 struct RestoreState {
   int fd = -1;
   termios saved{};
-  char bytes[256] = {};
+  char bytes[512] = {};
   size_t length = 0;
   volatile sig_atomic_t active = 0;
   int winch_pipe[2] = {-1, -1};
