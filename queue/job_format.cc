@@ -38,7 +38,9 @@ bool StartsWithFromHeader(std::string_view line) {
 }  // namespace
 
 std::string QualifiedEntry(std::string_view entry, std::string_view host) {
-  std::string qualified(entry);
+  // A local name typed with a list comma ("ann,") must not become
+  // "ann,@host", a user nobody has.
+  std::string qualified(entry.find('@') == std::string_view::npos ? TrimCommas(entry) : entry);
   if (qualified.find('@') == std::string::npos) {
     qualified += '@';
     qualified += host;

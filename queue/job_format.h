@@ -10,7 +10,8 @@
 namespace pelk::queue {
 
 /// A recipient entry as `<user>.out` holds it, with "@" + `host` appended
-/// when it holds no "@" (a local name goes to the sender's own host).
+/// when it holds no "@" (a local name goes to the sender's own host); the
+/// list commas at the ends of such a name go first.
 std::string QualifiedEntry(std::string_view entry, std::string_view host);
 
 /// The envelope's three lines for a qualified entry:

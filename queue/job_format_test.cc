@@ -15,6 +15,7 @@ TEST(EnvelopeLines, NamesHostSenderAndRecipient) {
     Lines want;
   } cases[] = {
       {"jsmith", {"here", "me@here", "jsmith@here"}},
+      {"ann,", {"here", "me@here", "ann@here"}},
       {"bob@far.org,", {"far.org", "me@here", "bob@far.org"}},
       {"a@b.c (Alice Smith)", {"b.c", "me@here", "a@b.c"}},
       {",x@y,", {"y", "me@here", "x@y"}},

@@ -1,0 +1,245 @@
+#include "tools/pelk_deliver_agent.h"
+
+#include <cstdio>
+
+#include "platform/dos/text_file.h"
+#include "platform/netware/file_server.h"
+#include "tools/pelk_deliver_bounce.h"
+#include "tools/pelk_deliver_mailbox.h"
+#include "tools/pelk_deliver_relay.h"
+
+namespace pelk::deliver {
+namespace fs = std::filesystem;
+using netware::emu::BinderyUser;
+
+namespace {
+
+// A redirect chain longer than this is taken for a loop.
+constexpr std::size_t kMaxRedirects = 8;
+
+std::string UserPart(std::string_view address) {
+  return std::string(address.substr(0, address.find('@')));
+}
+
+std::string HostPart(std::string_view address) {
+  auto at = address.find('@');
+  return at == std::string_view::npos ? std::string() : std::string(address.substr(at + 1));
+}
+
+std::string FirstLine(const fs::path& path) {
+  auto lines = dos::ReadAllLines(path.string());
+  if (!lines || lines->empty()) return {};
+  return std::string(TrimBlanks(lines->front()));
+}
+
+std::optional<uint32_t> ObjectIdOfDirectory(const fs::path& directory) {
+  const std::string name = directory.filename().string();
+  if (name.empty() || name.size() > 8) return std::nullopt;
+  uint32_t id = 0;
+  for (char ch : name) {
+    int digit = ch >= '0' && ch <= '9'   ? ch - '0'
+                : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10
+                : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
+                                         : -1;
+    if (digit < 0) return std::nullopt;
+    id = id * 16 + static_cast<uint32_t>(digit);
+  }
+  return id;
+}
+
+}  // namespace
+
+struct Agent::Message {
+  fs::path directory;
+  queue::JobOnDisk job;
+  std::string label;   // "<directory>/<n>" for the log
+  std::string sender;  // envelope line 2, or "" when unknown
+  std::vector<std::string> lines;
+};
+
+Agent::Agent(AgentOptions options) : options_(std::move(options)) {}
+
+dos::DateTime Agent::Now() {
+  return (options_.clock ? *options_.clock : dos::CurrentClock()).Now();
+}
+
+void Agent::Log(const Message& m, const std::string& text) {
+  if (!options_.log) return;
+  dos::DateTime now = Now();
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d ", now.year, now.month,
+                now.day, now.hour, now.minute, now.second);
+  options_.log(stamp + m.label + ": " + text);
+}
+
+bool Agent::IsLocal(const std::string& host) const {
+  return options_.local_hosts.count(LowerAscii(host)) > 0;
+}
+
+PassCounts Agent::RunOnce() {
+  PassCounts counts;
+  std::string error;
+  if (auto bindery = netware::emu::FileServer(options_.volume.system_folder).LoadBindery(error)) {
+    bindery_ = std::move(*bindery);
+  } else if (options_.log) {
+    options_.log("cannot read the bindery: " + error);
+    return counts;
+  }
+  std::error_code ec;
+  for (fs::directory_iterator it(options_.volume.mail_folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    if (!it->is_directory()) continue;
+    for (const queue::JobOnDisk& job : queue::CompleteJobs(it->path())) {
+      switch (DeliverJob(it->path(), job)) {
+        case Fate::kDelivered: ++counts.delivered; break;
+        case Fate::kHandedOn: ++counts.handed_on; break;
+        case Fate::kReturned: ++counts.returned; break;
+        case Fate::kKept: ++counts.kept; break;
+      }
+    }
+  }
+  return counts;
+}
+
+Fate Agent::DeliverJob(const fs::path& directory, const queue::JobOnDisk& job) {
+  Message m{directory, job, directory.filename().string() + "/" + std::to_string(job.number), "",
+            {}};
+  Fate fate = Decide(m);
+  if (fate != Fate::kKept) {
+    std::error_code ec;
+    // The envelope goes first: without it the rest is no longer a job.
+    fs::remove(job.envelope, ec);
+    if (!ec) fs::remove(job.text, ec);
+    if (ec) Log(m, "could not remove the job (" + ec.message() + "); it may be delivered again");
+  }
+  return fate;
+}
+
+Fate Agent::Decide(Message& m) {
+  auto text = dos::ReadAllLines(m.job.text.string());
+  if (!text) return Keep(m, "cannot read " + m.job.text.filename().string());
+  m.lines = std::move(*text);
+  auto envelope = queue::ReadEnvelope(m.job.envelope);
+  if (!envelope) {
+    if (envelope.error() != dos::kBadFormat) {
+      return Keep(m, "cannot read " + m.job.envelope.filename().string());
+    }
+    return Return(m, "", "its envelope has fewer than three lines");
+  }
+  m.sender = std::string(TrimBlanks(envelope->sender));
+  const std::string recipient(TrimBlanks(envelope->recipient));
+  if (m.lines.empty()) return Return(m, recipient, "the message is empty");
+  return Route(m, std::string(TrimBlanks(envelope->host)), recipient);
+}
+
+Fate Agent::Route(const Message& m, const std::string& host, const std::string& recipient) {
+  if (!IsLocal(host)) return Relay(m, recipient);
+  const std::string login = UserPart(recipient);
+  if (login.empty() || !netware::emu::LoginNameProblem(login).empty()) {
+    return Return(m, recipient, "not a valid local address");
+  }
+  const BinderyUser* user = bindery_.Find(login);
+  if (!user) return Return(m, recipient, "no local user " + netware::emu::UpperAscii(login));
+  std::set<std::string> visited;
+  return DeliverLocal(m, *user, visited);
+}
+
+std::optional<fs::path> Agent::MailDirectoryOf(const BinderyUser& user) {
+  fs::path directory =
+      FindNoCase(options_.volume.mail_folder, netware::emu::HexText(user.object_id));
+  std::error_code ec;
+  if (!fs::is_directory(directory, ec)) return std::nullopt;
+  return directory;
+}
+
+Fate Agent::DeliverLocal(const Message& m, const BinderyUser& user,
+                         std::set<std::string>& visited) {
+  auto directory = MailDirectoryOf(user);
+  if (!directory) return Keep(m, "no mail directory for " + user.login_name);
+  const std::string target = FirstLine(FindNoCase(*directory, "redirect.dat"));
+  if (!target.empty()) return FollowRedirect(m, user, target, visited);
+  std::string problem;
+  if (!Append(user, m.sender, m.lines, problem)) return Keep(m, problem);
+  std::string via = visited.empty() ? "" : ", redirected";
+  Log(m, "delivered to " + user.login_name + via + " (from " + m.sender + ")");
+  return Fate::kDelivered;
+}
+
+Fate Agent::FollowRedirect(const Message& m, const BinderyUser& user, const std::string& target,
+                           std::set<std::string>& visited) {
+  visited.insert(user.login_name);
+  const std::string host = HostPart(target);
+  const BinderyUser* next = nullptr;
+  if (host.empty() || IsLocal(host)) {
+    next = bindery_.Find(UserPart(target));
+    if (next == nullptr || !netware::emu::LoginNameProblem(UserPart(target)).empty()) {
+      Log(m, "redirect of " + user.login_name + " to " + target + " names no local user");
+    } else if (visited.count(next->login_name) || visited.size() > kMaxRedirects) {
+      Log(m, "redirects of " + user.login_name + " go round in a loop");
+    } else {
+      return DeliverLocal(m, *next, visited);
+    }
+  } else if (RelayableAddress(target)) {
+    return Relay(m, target);
+  } else {
+    Log(m, "redirect of " + user.login_name + " to " + target + " is not a valid address");
+  }
+  // A redirect that leads nowhere must not lose the message: it stays with
+  // the user who set it.
+  std::string problem;
+  if (!Append(user, m.sender, m.lines, problem)) return Keep(m, problem);
+  Log(m, "delivered to " + user.login_name + " (from " + m.sender + ")");
+  return Fate::kDelivered;
+}
+
+Fate Agent::Relay(const Message& m, const std::string& recipient) {
+  if (!RelayableAddress(recipient)) return Return(m, recipient, "not a valid address");
+  if (options_.relay.empty()) return Keep(m, "no relay command for " + recipient);
+  const std::string sender = RelayableAddress(m.sender) ? m.sender : "MAILER-DAEMON";
+  RelayResult result = HandToRelay(options_.relay, sender, recipient, m.lines);
+  if (!result.handed_on) return Keep(m, result.problem + " for " + recipient);
+  Log(m, "handed on for " + recipient + " (from " + m.sender + ")");
+  return Fate::kHandedOn;
+}
+
+Fate Agent::Return(const Message& m, const std::string& recipient, const std::string& reason) {
+  auto id = ObjectIdOfDirectory(m.directory);
+  const BinderyUser* owner = id ? bindery_.FindObject(*id) : nullptr;
+  if (!owner) return Keep(m, reason + "; no user owns this directory to return it to");
+  const std::string agent =
+      AgentAddress(options_.local_hosts.empty() ? "localhost" : *options_.local_hosts.begin());
+  const std::string to = m.sender.empty() ? owner->login_name : m.sender;
+  std::string problem;
+  if (!Append(*owner, agent, BounceMessage(agent, to, recipient, reason, m.lines, Now()),
+              problem)) {
+    return Keep(m, reason + "; returning it failed: " + problem);
+  }
+  Log(m, "returned to " + owner->login_name + ": " + reason +
+             (recipient.empty() ? "" : " (" + recipient + ")"));
+  return Fate::kReturned;
+}
+
+Fate Agent::Keep(const Message& m, const std::string& why) {
+  const std::string key = m.label + "\n" + why;
+  if (kept_logged_.insert(key).second) Log(m, "kept: " + why);
+  return Fate::kKept;
+}
+
+bool Agent::Append(const BinderyUser& user, const std::string& sender,
+                   const std::vector<std::string>& lines, std::string& problem) {
+  auto directory = MailDirectoryOf(user);
+  if (!directory) {
+    problem = "no mail directory for " + user.login_name;
+    return false;
+  }
+  dos::Status status = AppendToMailbox(*directory, user.login_name,
+                                       MailboxEntry(sender, lines, Now()), options_.lock_patience);
+  if (status) return true;
+  problem = status.error() == dos::kAccessDenied
+                ? "the mailbox of " + user.login_name + " stayed locked"
+                : "cannot write the mailbox of " + user.login_name + " (" +
+                      std::string(dos::ErrorText(status.error())) + ")";
+  return false;
+}
+
+}  // namespace pelk::deliver

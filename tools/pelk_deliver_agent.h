@@ -1,0 +1,76 @@
+#pragma once
+// The delivery agent: takes every complete job from every user's mail
+// directory and delivers it to a local mailbox (following redirect.dat),
+// hands it to the relay command for another host, or returns it to its
+// sender. A job is removed only once its message is safely in a mailbox or
+// with the relay, so a crash may deliver a message twice but never loses
+// one.
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/dos/clock.h"
+#include "platform/netware/bindery.h"
+#include "queue/job_scan.h"
+#include "tools/pelk_deliver_volume.h"
+
+namespace pelk::deliver {
+
+struct AgentOptions {
+  Volume volume;
+  std::set<std::string> local_hosts;  ///< lower case
+  std::vector<std::string> relay;     ///< command words; empty: none
+  /// Receives one line per job and per problem, without a line end.
+  std::function<void(const std::string&)> log;
+  dos::Clock* clock = nullptr;  ///< nullptr: the process clock
+  /// How long a mailbox lock held by a live program is waited for before
+  /// the job is left for the next pass.
+  std::chrono::milliseconds lock_patience = std::chrono::seconds(30);
+};
+
+enum class Fate { kDelivered, kHandedOn, kReturned, kKept };
+
+struct PassCounts {
+  int delivered = 0, handed_on = 0, returned = 0, kept = 0;
+  int Done() const { return delivered + handed_on + returned; }
+};
+
+class Agent {
+ public:
+  explicit Agent(AgentOptions options);
+
+  /// One pass over every mail directory of the volume.
+  PassCounts RunOnce();
+
+  /// What happened to one job (its files are removed unless it was kept).
+  Fate DeliverJob(const std::filesystem::path& directory, const queue::JobOnDisk& job);
+
+ private:
+  struct Message;
+  Fate Decide(Message& m);
+  Fate Route(const Message& m, const std::string& host, const std::string& recipient);
+  Fate DeliverLocal(const Message& m, const netware::emu::BinderyUser& user,
+                    std::set<std::string>& visited);
+  Fate FollowRedirect(const Message& m, const netware::emu::BinderyUser& user,
+                      const std::string& target, std::set<std::string>& visited);
+  Fate Relay(const Message& m, const std::string& recipient);
+  Fate Return(const Message& m, const std::string& recipient, const std::string& reason);
+  Fate Keep(const Message& m, const std::string& why);
+  bool Append(const netware::emu::BinderyUser& user, const std::string& sender,
+              const std::vector<std::string>& lines, std::string& problem);
+  std::optional<std::filesystem::path> MailDirectoryOf(const netware::emu::BinderyUser& user);
+  bool IsLocal(const std::string& host) const;
+  void Log(const Message& m, const std::string& text);
+  dos::DateTime Now();
+
+  AgentOptions options_;
+  netware::emu::Bindery bindery_;
+  std::set<std::string> kept_logged_;  // a kept job is logged once per reason
+};
+
+}  // namespace pelk::deliver

@@ -1,0 +1,116 @@
+#include "tools/pelk_deliver_mailbox.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <thread>
+
+#include "config/configuration.h"
+#include "mail/lock_file.h"
+#include "platform/dos/paths.h"
+#include "queue/kept_copy.h"
+
+namespace pelk::deliver {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr auto kLockPause = std::chrono::milliseconds(20);
+
+// The entry of `directory` named `name` in any case, or the name as given.
+fs::path NoCase(const fs::path& directory, const std::string& name) {
+  auto resolved = dos::ResolvePath((directory / name).string());
+  return resolved ? *resolved : directory / name;
+}
+
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// A Ctrl-Z at the end would hide everything appended after it from the
+// mailer's reader, and a last line without its end would swallow the
+// envelope line; both are mended before appending.
+bool PrepareEnd(int fd, off_t& size) {
+  char last = 0;
+  while (size > 0 && ::pread(fd, &last, 1, size - 1) == 1 && last == 26) {
+    if (::ftruncate(fd, --size) != 0) return false;
+  }
+  if (size > 0 && last != '\n') {
+    if (!WriteAll(fd, "\r\n")) return false;
+    size += 2;
+  }
+  return true;
+}
+
+dos::Status AppendLocked(const fs::path& mailbox, std::string_view entry) {
+  int fd = ::open(mailbox.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0660);
+  if (fd < 0) return dos::Fail(dos::DosErrorFromErrno(errno));
+  struct stat info{};
+  off_t size = ::fstat(fd, &info) == 0 ? info.st_size : 0;
+  const off_t original = size;
+  bool ok = PrepareEnd(fd, size) && WriteAll(fd, entry) && ::fsync(fd) == 0;
+  if (!ok) {
+    int err = errno;
+    (void)!::ftruncate(fd, original);
+    ::close(fd);
+    return dos::Fail(dos::DosErrorFromErrno(err, dos::ErrnoContext::kWriting));
+  }
+  return ::close(fd) == 0 ? dos::Status::Ok() : dos::Fail(dos::kDiskWrite);
+}
+
+}  // namespace
+
+std::string EnvelopeLine(std::string_view sender, const dos::DateTime& now) {
+  sender = sender.substr(0, sender.find(' '));
+  if (sender.empty()) sender = "unknown";
+  return "From " + std::string(sender) + " " +
+         config::LongDateText(now.year, now.month, now.day, now.weekday) + " " +
+         queue::TwelveHourTimeText(now);
+}
+
+std::string MailboxEntry(std::string_view sender, const std::vector<std::string>& lines,
+                         const dos::DateTime& now) {
+  std::string bytes = EnvelopeLine(sender, now) + "\r\n";
+  for (const std::string& line : lines) {
+    if (line.starts_with("From ")) bytes += '>';
+    bytes += line;
+    bytes += "\r\n";
+  }
+  return bytes + "\r\n";
+}
+
+fs::path MailboxPath(const fs::path& mail_directory, std::string_view login) {
+  return NoCase(mail_directory, config::MailboxNameFor(login));
+}
+
+fs::path MailboxLockPath(const fs::path& mail_directory, std::string_view login) {
+  return NoCase(mail_directory, std::string(login.substr(0, 8)) + ".LCK");
+}
+
+dos::Status AppendToMailbox(const fs::path& mail_directory, std::string_view login,
+                            std::string_view entry, std::chrono::milliseconds patience) {
+  mail::LockFile lock(MailboxLockPath(mail_directory, login));
+  const auto give_up = std::chrono::steady_clock::now() + patience;
+  for (;;) {
+    auto attempt = lock.TryLock(/*take_over_stale=*/true);
+    if (attempt == mail::LockFile::Attempt::kTaken) break;
+    if (attempt == mail::LockFile::Attempt::kError) {
+      return dos::Fail(dos::DosErrorFromErrno(lock.error()));
+    }
+    if (std::chrono::steady_clock::now() >= give_up) return dos::Fail(dos::kAccessDenied);
+    std::this_thread::sleep_for(kLockPause);
+  }
+  // Resolved only now: the mailer may have replaced the file meanwhile.
+  dos::Status status = AppendLocked(MailboxPath(mail_directory, login), entry);
+  lock.Unlock();
+  return status;
+}
+
+}  // namespace pelk::deliver

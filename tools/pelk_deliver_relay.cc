@@ -1,0 +1,98 @@
+#include "tools/pelk_deliver_relay.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace pelk::deliver {
+namespace {
+
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+std::string WaitText(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return std::string("wait failed: ") + std::strerror(errno);
+  }
+  if (WIFEXITED(status)) {
+    int code = WEXITSTATUS(status);
+    if (code == 0) return {};
+    if (code == 127) return "relay command could not be started";
+    return "relay command exited with status " + std::to_string(code);
+  }
+  return "relay command ended by signal " + std::to_string(WTERMSIG(status));
+}
+
+// While the message is written the relay may end early; that is its exit
+// status to report, not a reason for the agent to die of SIGPIPE.
+class IgnoreBrokenPipe {
+ public:
+  IgnoreBrokenPipe() {
+    struct sigaction ignore{};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, &saved_);
+  }
+  ~IgnoreBrokenPipe() { ::sigaction(SIGPIPE, &saved_, nullptr); }
+
+ private:
+  struct sigaction saved_{};
+};
+
+}  // namespace
+
+bool RelayableAddress(std::string_view address) {
+  if (address.empty() || address.front() == '-') return false;
+  for (char ch : address) {
+    if (static_cast<unsigned char>(ch) <= ' ' || ch == 127) return false;
+  }
+  auto at = address.find('@');
+  return at != std::string_view::npos && at > 0 && at + 1 < address.size();
+}
+
+RelayResult HandToRelay(const std::vector<std::string>& command, std::string_view sender,
+                        std::string_view recipient, const std::vector<std::string>& lines) {
+  if (command.empty()) return {false, "no relay command"};
+  std::vector<std::string> args = command;
+  args.insert(args.end(), {"-oi", "-f", std::string(sender), std::string(recipient)});
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  int pipe_fds[2];
+  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return {false, std::strerror(errno)};
+  IgnoreBrokenPipe ignore;
+  pid_t pid = ::fork();
+  if (pid < 0) {
+    ::close(pipe_fds[0]);
+    ::close(pipe_fds[1]);
+    return {false, std::string("fork failed: ") + std::strerror(errno)};
+  }
+  if (pid == 0) {
+    ::dup2(pipe_fds[0], STDIN_FILENO);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(pipe_fds[0]);
+  bool written = true;
+  for (const std::string& line : lines) {
+    if (written) written = WriteAll(pipe_fds[1], line + "\n");
+  }
+  ::close(pipe_fds[1]);
+  std::string problem = WaitText(pid);
+  if (problem.empty() && !written) problem = "relay command did not read the whole message";
+  return {problem.empty(), problem};
+}
+
+}  // namespace pelk::deliver

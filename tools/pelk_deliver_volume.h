@@ -1,0 +1,54 @@
+#pragma once
+// What the delivery agent knows of the volume: where the mail directories
+// and the server folder lie, the host names that are this volume's own, and
+// the relay command for mail to other hosts.
+//
+// Volume settings, in the server folder (SYSTEM), one value a line:
+//   HOSTS     the volume's own host names (any case). Without the file the
+//             one name every user's HOST starts as counts as local.
+//   SENDMAIL  a sendmail-compatible command for mail to other hosts
+//             (words separated by blanks, run without a shell).
+
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pelk::deliver {
+
+struct Volume {
+  std::filesystem::path mail_folder;    ///< host path of MAIL
+  std::filesystem::path system_folder;  ///< host path of SYSTEM
+};
+
+/// The volume whose root is the host folder `root`; MAIL and SYSTEM are
+/// found in any case.
+Volume VolumeAt(const std::filesystem::path& root);
+
+/// `name` in `directory` in whatever case it exists, else as given.
+std::filesystem::path FindNoCase(const std::filesystem::path& directory, std::string_view name);
+
+/// The non-empty lines of a settings file, trimmed; nullopt when the file
+/// does not exist.
+std::optional<std::vector<std::string>> ReadSettingLines(const std::filesystem::path& path);
+
+/// The volume's own host names in lower case (HOSTS, or the default HOST
+/// of a user's configuration when there is no such file).
+std::set<std::string> LocalHosts(const Volume& volume);
+
+/// The relay command's words: `configured` when given, else the first line
+/// of SENDMAIL; empty when there is none.
+std::vector<std::string> RelayCommand(const Volume& volume,
+                                      const std::optional<std::string>& configured);
+
+/// Words separated by blanks.
+std::vector<std::string> SplitWords(std::string_view text);
+
+/// Text in lower case (ASCII letters only).
+std::string LowerAscii(std::string_view text);
+/// Text without blanks and tabs at either end.
+std::string_view TrimBlanks(std::string_view text);
+
+}  // namespace pelk::deliver
