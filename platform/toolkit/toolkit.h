@@ -52,6 +52,11 @@ class Toolkit {
   console::Console& console() { return console_; }
   console::Screen& screen() { return console_.screen(); }
 
+  /// Makes the terminal show the screen now. The key reader does so before
+  /// every wait; a program calls this before long work that follows a
+  /// message such as " PLEASE WAIT ", which video memory showed at once.
+  void Present() { console_.Present(); }
+
   // --- Writing -------------------------------------------------------------
 
   /// Writes code page 437 `text` from (col, row) rightwards, cut at the

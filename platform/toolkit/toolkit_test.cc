@@ -265,6 +265,14 @@ TEST(Toolkit, DateAndTimeTextsComeFromTheClock) {
   EXPECT_EQ(rig.tk->TimeText(), " 1:05:09 p.m.");
 }
 
+TEST(Toolkit, PresentShowsTheScreenWithoutAKey) {
+  Rig rig;
+  rig.tk->WriteCentered(25, 14, 4, " PLEASE WAIT ");
+  EXPECT_NE(rig.backend->Shown().Get(34, 24).ch, 'P');
+  rig.tk->Present();
+  EXPECT_EQ(rig.backend->Shown().Get(34, 24), (Cell{'P', Attr::Of(14, 4)}));
+}
+
 TEST(Toolkit, WarningBeepRingsTheBell) {
   Rig rig;
   rig.tk->WarningBeep();
