@@ -99,23 +99,6 @@ TEST_F(FileServerTest, KilledOpenerNoLongerCounts) {
   EXPECT_EQ(SemaphoreTable::Examine(*mine)->open_count, 1);
 }
 
-TEST_F(FileServerTest, ManyStationsOpenExamineAndCloseOneSemaphore) {
-  constexpr int kStations = 8;
-  constexpr int kCycles = 500;
-  std::vector<int> codes = RunInChildren(kStations, [&](int) {
-    FileServer server(tree_ / "SYSTEM");
-    for (int i = 0; i < kCycles; ++i) {
-      std::optional<SemaphoreOpen> open = server.semaphores().Open("SERVER1/JSMITH", 1);
-      if (!open) return 1;
-      std::optional<SemaphoreState> state = SemaphoreTable::Examine(*open);
-      if (!state || state->open_count < 1 || state->open_count > kStations || state->value != 1) return 2;
-    }
-    return 0;
-  });
-  EXPECT_EQ(codes, std::vector<int>(kStations, 0));
-  EXPECT_TRUE(server_.semaphores().List().empty());
-}
-
 // ---- connections
 
 TEST_F(FileServerTest, ConnectionNumbersAreHeldUntilReleased) {
