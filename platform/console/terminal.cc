@@ -36,6 +36,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/console/key_decoder.h"
@@ -324,6 +325,7 @@ class TerminalBackend : public Backend {
   std::chrono::milliseconds esc_timeout_ = EscTimeout();
   std::optional<MouseEvent> last_mouse_;
   bool resized_ = false;
+  bool gone_ = false;  ///< the terminal hung up
 };
 
 std::optional<Event> TerminalBackend::NextDecoded(bool timed_out) {
@@ -387,11 +389,17 @@ std::optional<Event> TerminalBackend::Poll(std::chrono::milliseconds timeout) {
     int ready = poll(fds, 2, static_cast<int>(std::max<int64_t>(0, wait.count())));
     if (ready < 0 && errno != EINTR) return std::nullopt;
     if (ready > 0 && (fds[1].revents & POLLIN) && CheckResize()) resized_ = true;
-    if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-      // The terminal hung up: end as a hang-up signal would.
-      if (!ReadInput()) raise(SIGHUP);
+    if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) && !ReadInput()) {
+      // The terminal hung up: end as a hang-up signal would. A program
+      // that ignores the signal only waits from then on.
+      gone_ = true;
+      raise(SIGHUP);
     }
-    if (ready == 0 && !decoder_.Pending() && Clock::now() >= deadline) return std::nullopt;
+    if (gone_) {
+      std::this_thread::sleep_until(deadline);
+      return std::nullopt;
+    }
+    if (!decoder_.Pending() && Clock::now() >= deadline) return std::nullopt;
   }
 }
 
