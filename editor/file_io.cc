@@ -160,6 +160,7 @@ LoadResult TextModel::ReadFile(const std::string& path, LineNo* lines_read, int*
     hooks_.LinesInserted(*cur_, start, *lines_read);
   }
   FetchLine();
+  hooks_.Message("");
   if (result == LoadResult::kMemoryFull) hooks_.Error(msg::kNotLoaded);
   if (*long_lines > 0) hooks_.Error(msg::kLongLines);
   return result;

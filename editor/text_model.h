@@ -19,7 +19,7 @@ namespace pelk::editor {
 class ModelHooks {
  public:
   virtual ~ModelHooks() = default;
-  /// A message on the message line.
+  /// A message on the message line; an empty text takes it away.
   virtual void Message(std::string_view text) = 0;
   /// An error box (the user acknowledges it).
   virtual void Error(std::string_view text) = 0;
