@@ -2,6 +2,7 @@
 // sent, the BIOS key word Pelk makes of them, the key's name and the key
 // code the mailer sees, so a user can find out what their terminal sends.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,14 +35,15 @@ constexpr int kHelpRow = 1;
 constexpr int kHintRow = 2;
 constexpr int kHeadRow = 4;
 constexpr int kFirstLogRow = 5;
-constexpr int kLastLogRow = 22;
-constexpr int kStatusRow = 24;
+// The log ends two rows above the status row, which is the last row.
+constexpr int kRowsBelowLog = 2;
 constexpr int kBytesCol = 1;
 constexpr int kBytesWidth = 24;
 constexpr int kWordCol = 26;
 constexpr int kNameCol = 35;
 constexpr int kNameWidth = 25;
 constexpr int kCodeCol = 61;
+constexpr int kFactsCol = 36;
 
 constexpr Attr kTitleAttr = Attr::Of(15, 1);
 constexpr Attr kTextAttr = Attr::Of(7, 0);
@@ -156,7 +158,7 @@ class KeyCheck {
       leave_presses_ = 0;
     }
     log_.push_back(line);
-    while (static_cast<int>(log_.size()) > kLastLogRow - kFirstLogRow + 1) log_.pop_front();
+    while (static_cast<int>(log_.size()) > LogRows()) log_.pop_front();
     DrawLog();
   }
 
@@ -170,10 +172,16 @@ class KeyCheck {
     if (leave_presses_ >= 2) done_ = true;
   }
 
+  // The screen follows the terminal, so the whole screen is drawn anew.
   void Resized(const console::ResizeEvent& size) {
     log_.push_back({"", "", "terminal now " + std::to_string(size.cols) + " x " + std::to_string(size.rows), ""});
+    while (static_cast<int>(log_.size()) > LogRows()) log_.pop_front();
+    Draw();
     DrawLog();
   }
+
+  int StatusRow() const { return console_.screen().Rows() - 1; }
+  int LogRows() const { return std::max(1, StatusRow() - kRowsBelowLog - kFirstLogRow + 1); }
 
   void Draw() {
     Screen& screen = console_.screen();
@@ -186,11 +194,20 @@ class KeyCheck {
     PutText(screen, kWordCol, kHeadRow, "BIOS key", kHeadAttr);
     PutText(screen, kNameCol, kHeadRow, "Key", kHeadAttr);
     PutText(screen, kCodeCol, kHeadRow, "Mailer key code", kHeadAttr);
-    FillRow(screen, kStatusRow, kStatusAttr);
-    const char* term = std::getenv("TERM");
-    PutText(screen, 1, kStatusRow, "Esc Esc: leave (or Ctrl-C twice)", kStatusAttr);
-    PutText(screen, 45, kStatusRow, std::string("TERM=") + (term ? term : "(unset)"), kStatusAttr, 34);
+    FillRow(screen, StatusRow(), kStatusAttr);
+    PutText(screen, 1, StatusRow(), "Esc Esc: leave (or Ctrl-C twice)", kStatusAttr);
+    DrawTerminalFacts();
     screen.cursor().visible = false;
+  }
+
+  void DrawTerminalFacts() {
+    Screen& screen = console_.screen();
+    const char* term = std::getenv("TERM");
+    bool mono = console_.adapter() == console::Adapter::kMonochrome;
+    console::Size size = console_.backend().TerminalSize();
+    std::string facts = std::string("TERM=") + (term ? term : "(unset)") + (mono ? "  monochrome  " : "  colour  ") +
+                        std::to_string(size.cols) + " x " + std::to_string(size.rows);
+    PutText(screen, kFactsCol, StatusRow(), facts, kStatusAttr, screen.Cols() - kFactsCol);
   }
 
   void DrawLog() {
@@ -221,12 +238,15 @@ class KeyCheck {
 int main() {
   pelk::console::ConsoleOptions options;
   options.shared_screen = false;
+  options.cols = 0;  // the whole terminal
+  options.rows = 0;
   std::string error;
   std::unique_ptr<pelk::console::Console> console = pelk::console::OpenConsole(options, &error);
   if (!console) {
     std::fprintf(stderr, "pelk-keys: %s\n", error.c_str());
     return 1;
   }
+  console->set_follow_terminal_size(true);
   pelk::keys::KeyCheck(*console).Run();
   return 0;
 }

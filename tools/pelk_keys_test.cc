@@ -117,12 +117,25 @@ TEST(PelkKeysInTmux, ShowsKeyWordNameAndMailerCodeThenLeavesCleanly) {
   tmux.Literal("\x1b[<0;10;5m");
   ASSERT_TRUE(tmux.WaitFor("0x7300"));
   ASSERT_TRUE(tmux.WaitFor("mouse    left release at 10,5      133 left-click"));
+  tmux.Tmux("resize-window -x 100 -y 30");
+  ASSERT_TRUE(tmux.WaitFor("terminal now 100 x 30"));
   tmux.Keys("Escape Escape");
   ASSERT_TRUE(tmux.WaitFor("ENDED"));
   EXPECT_EQ(tmux.ExitLine(), "EXIT=0\n");
   EXPECT_TRUE(tmux.ModesRestored());
   // The alternate screen is gone: the shell's screen is back.
   EXPECT_EQ(tmux.Screen().find("Pelk key check"), std::string::npos);
+}
+
+TEST(PelkKeysInTmux, MonochromeWhenAskedFor) {
+  SKIP_WITHOUT_TMUX();
+  for (const char* mono : {"0", "1"}) {
+    SCOPED_TRACE(mono);
+    setenv("PELK_MONO", mono, 1);
+    TmuxSession tmux(80, 25);
+    unsetenv("PELK_MONO");
+    ASSERT_TRUE(tmux.WaitFor(std::string(mono) == "1" ? "  monochrome  80 x 25" : "  colour  80 x 25"));
+  }
 }
 
 TEST(PelkKeysInTmux, RefusesASmallTerminalWithAMessage) {
