@@ -65,7 +65,7 @@ void AfterChild(Console& console, ChildScreen& child) {
 
 }  // namespace
 
-bool AdoptParentScreen(Console& console) {
+bool AdoptParentScreen(Console& console, bool take_row_mode) {
   auto path = GetEnv(kSharedScreenVariable);
   if (!path) return false;
   unsetenv(kSharedScreenVariable);
@@ -73,7 +73,7 @@ bool AdoptParentScreen(Console& console) {
   if (!parent) return false;
   Screen& screen = console.screen();
   Size terminal = console.backend().TerminalSize();
-  if (parent->Rows() != screen.Rows() && parent->Rows() <= terminal.rows) {
+  if (take_row_mode && parent->Rows() != screen.Rows() && parent->Rows() <= terminal.rows) {
     screen.Resize(screen.Cols(), parent->Rows());
   }
   AdoptScreen(*parent, &screen);
@@ -84,7 +84,8 @@ std::unique_ptr<Console> OpenConsole(const ConsoleOptions& options, std::string*
   std::unique_ptr<Backend> backend = OpenTerminal(options.terminal, error);
   if (!backend) return nullptr;
   auto console = std::make_unique<Console>(std::move(backend), options.cols, options.rows);
-  if (options.shared_screen) AdoptParentScreen(*console);
+  // A console that takes the whole terminal keeps it whatever the parent had.
+  if (options.shared_screen) AdoptParentScreen(*console, options.rows != 0);
   return console;
 }
 

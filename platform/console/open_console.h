@@ -16,7 +16,8 @@ struct ConsoleOptions {
   /// The screen's size; 0 means "all the terminal has" (see Console).
   int cols = 80;
   int rows = 25;
-  /// Start from the screen a parent program handed over (kSharedScreenVariable).
+  /// Start from the screen a parent program handed over (kSharedScreenVariable);
+  /// a console of a fixed size also takes the parent's row count.
   bool shared_screen = true;
 };
 
@@ -27,11 +28,11 @@ struct ConsoleOptions {
 std::unique_ptr<Console> OpenConsole(const ConsoleOptions& options, std::string* error);
 
 /// Starts the console's screen from the parent's, when the environment
-/// names a readable screen file: the parent's written cells and cursor, the
-/// parent's row count where the terminal has the rows. The variable is
-/// removed, so programs this one starts do not see a stale screen. True
-/// when a screen was adopted.
-bool AdoptParentScreen(Console& console);
+/// names a readable screen file: the parent's written cells and cursor and,
+/// with `take_row_mode`, the parent's row count (25, 43 or 50) where the
+/// terminal has the rows. The variable is removed, so programs this one
+/// starts do not see a stale screen. True when a screen was adopted.
+bool AdoptParentScreen(Console& console, bool take_row_mode = true);
 
 /// Makes every child program started through platform/dos (Exec, the
 /// command interpreter) get this console's screen and the terminal: before

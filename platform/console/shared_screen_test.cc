@@ -104,6 +104,17 @@ TEST_F(SharedScreenTest, ChildStartsFromTheParentsScreenAndParentRepaintsAfter) 
   EXPECT_TRUE(fs::is_empty(dir_));  // the screen file is gone
 }
 
+TEST_F(SharedScreenTest, AWholeTerminalConsoleKeepsItsRows) {
+  std::string path = (dir_ / "screen").string();
+  ASSERT_TRUE(ExportScreen(ParentScreen(25), path));
+  setenv(kSharedScreenVariable, path.c_str(), 1);
+  Console editor(std::make_unique<HeadlessBackend>(Size{100, 40}), 0, 0);
+  ASSERT_TRUE(AdoptParentScreen(editor, /*take_row_mode=*/false));
+  EXPECT_EQ(editor.screen().Rows(), 40);
+  EXPECT_EQ(editor.screen().Get(79, 0).ch, 0xCD);
+  EXPECT_FALSE(editor.screen().Written(80, 0));
+}
+
 TEST_F(SharedScreenTest, NoOrUnreadableParentScreenChangesNothing) {
   Console console(std::make_unique<HeadlessBackend>());
   EXPECT_FALSE(AdoptParentScreen(console));
