@@ -91,7 +91,8 @@ std::filesystem::path ConnectionTable::RecordPath(int number) const {
   return folder_ / kFolder / NumberName(number);
 }
 
-std::optional<ConnectionTable::Held> ConnectionTable::Take(ConnectionRecord record, int preferred) {
+std::optional<ConnectionTable::Held> ConnectionTable::Take(ConnectionRecord record, int preferred,
+                                                           MessageQueues* queues) {
   std::optional<TableLock> table = TableLock::Acquire(folder_ / kTableLock);
   if (!table) return std::nullopt;
   for (int attempt = 0; attempt <= kMaxConnections; ++attempt) {
@@ -99,7 +100,9 @@ std::optional<ConnectionTable::Held> ConnectionTable::Take(ConnectionRecord reco
     if (!ValidNumber(number) || (attempt != 0 && number == preferred)) continue;
     StateFile file = StateFile::Open(RecordPath(number), /*create=*/true);
     if (!file.is_open()) return std::nullopt;
+    StateFile queue = queues ? queues->Hold(number) : StateFile();
     if (!file.TryLock(StateFile::Kind::kExclusive, kHoldByte, 1)) continue;
+    if (queue.is_open()) MessageQueues::ClearHeld(queue);
     record.number = number;
     if (!file.Lock(StateFile::Kind::kExclusive, kContentByte, 1)) return std::nullopt;
     const bool written = file.WriteAll(FormatConnection(record));

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/netware/message_queues.h"
 #include "platform/netware/state_file.h"
 
 namespace pelk::netware::emu {
@@ -48,9 +49,10 @@ class ConnectionTable {
     StateFile hold;
   };
   /// Takes a free number, trying `preferred` (when 1-250) first, and writes
-  /// `record` (its number set) as its record. nullopt when every number is
-  /// in use or the folder cannot be written.
-  std::optional<Held> Take(ConnectionRecord record, int preferred = 0);
+  /// `record` (its number set) as its record. With `queues`, the number's
+  /// broadcast messages left for an earlier holder are dropped. nullopt
+  /// when every number is in use or the folder cannot be written.
+  std::optional<Held> Take(ConnectionRecord record, int preferred = 0, MessageQueues* queues = nullptr);
 
   /// Whether some live process holds `number`.
   bool IsInUse(int number) const;

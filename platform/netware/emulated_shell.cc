@@ -89,10 +89,9 @@ int EmulatedShell::Attach() {
   if (inherited != 0 && server_.connections().IsInUse(inherited)) {
     number_ = inherited;
   } else {
-    std::optional<ConnectionTable::Held> held = server_.connections().Take(LoginRecord(), inherited);
+    std::optional<ConnectionTable::Held> held =
+        server_.connections().Take(LoginRecord(), inherited, &server_.messages());
     if (!held) return 0;
-    // Whatever waited for an earlier holder of the number is not ours.
-    server_.messages().Clear(held->number);
     number_ = held->number;
     held_ = std::move(held);
     if (station_.export_connection) {

@@ -67,8 +67,17 @@ std::optional<std::string> MessageQueues::Fetch(int number) {
 void MessageQueues::Clear(int number) {
   if (!ValidNumber(number)) return;
   StateFile file = StateFile::Open(QueuePath(number), /*create=*/false);
-  if (file.is_open() && file.Lock(StateFile::Kind::kExclusive, 0, 0)) (void)file.WriteAll("");
+  if (file.is_open() && file.Lock(StateFile::Kind::kExclusive, 0, 0)) ClearHeld(file);
 }
+
+StateFile MessageQueues::Hold(int number) {
+  if (!ValidNumber(number)) return StateFile();
+  StateFile file = StateFile::Open(QueuePath(number), /*create=*/true);
+  if (!file.is_open() || !file.Lock(StateFile::Kind::kExclusive, 0, 0)) return StateFile();
+  return file;
+}
+
+void MessageQueues::ClearHeld(const StateFile& queue) { (void)queue.WriteAll(""); }
 
 int MessageQueues::Count(int number) const {
   if (!ValidNumber(number)) return 0;

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/netware/state_file.h"
+
 namespace pelk::netware::emu {
 
 /// Full-length messages a station may have waiting (shorter ones fit in
@@ -31,6 +33,13 @@ class MessageQueues {
   std::optional<std::string> Fetch(int number);
   /// Drops every waiting message: a number taken anew starts empty.
   void Clear(int number);
+  /// Holds connection `number`'s queue: senders wait until the result is
+  /// gone. A station taking the number holds it while it takes the number
+  /// and clears the queue, so a message sent to the new holder can never
+  /// be cleared with the old holder's. Not open on failure.
+  StateFile Hold(int number);
+  /// Clears a queue held with Hold.
+  static void ClearHeld(const StateFile& queue);
   /// How many messages wait.
   int Count(int number) const;
 
