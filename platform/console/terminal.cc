@@ -224,10 +224,6 @@ Size QuerySize(int fd) {
   return {cols > 0 ? cols : 80, rows > 0 ? rows : 24};
 }
 
-}  // namespace
-
-namespace {
-
 // ESCDELAY as curses reads it, kept to a sensible range.
 std::chrono::milliseconds EscTimeout() {
   const char* text = std::getenv("ESCDELAY");
