@@ -1,0 +1,33 @@
+// pelk-start: sets up the default volume for the current user when needed,
+// then runs the mailer on it. `./dev start` runs it.
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <vector>
+
+#include "platform/netware/process_shell.h"
+#include "tools/pelk_start_setup.h"
+
+int main(int argc, char** argv) {
+  using namespace pelk;
+  std::error_code error;
+  std::filesystem::path bin_dir = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+  if (error) bin_dir = std::filesystem::absolute(argv[0]).parent_path();
+  netware::emu::EnvReader env = netware::emu::ProcessEnvReader();
+  start::SetupRequest request{bin_dir, start::LoginName(env), start::FullNameFromPasswordDatabase(),
+                              start::HostTimeZone()};
+  if (!start::SetUpVolume(request, env, std::cout, std::cerr)) return 1;
+  // The mailer takes the same login as the user just added.
+  ::setenv("PELK_LOGIN", request.login.c_str(), 0);
+  std::string mail = (bin_dir / "mail").string();
+  std::vector<char*> args{mail.data()};
+  for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+  args.push_back(nullptr);
+  ::execv(mail.c_str(), args.data());
+  std::cerr << "pelk-start: cannot run " << mail << ": " << std::strerror(errno) << "\n";
+  return 1;
+}
