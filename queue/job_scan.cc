@@ -72,13 +72,20 @@ std::vector<JobOnDisk> CompleteJobs(const fs::path& directory) {
   return jobs;
 }
 
-bool JobLocked(const fs::path& directory, int16_t number) {
-  const std::string wanted = JobNumberText(number) + ".lck";
-  std::error_code ec;
-  for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
-    if (Lower(it->path().filename().string()) == wanted) return true;
+std::vector<JobOnDisk> LoneEnvelopes(const fs::path& directory) {
+  std::vector<JobOnDisk> lone;
+  for (const auto& [n, found] : NumberedFiles(directory)) {
+    if (!found.locked && !found.envelope.empty() && found.text.empty()) {
+      lone.push_back({n, found.envelope, {}});
+    }
   }
-  return false;
+  return lone;
+}
+
+bool JobLocked(const fs::path& directory, int16_t number) {
+  const std::string base = JobNumberText(number);
+  std::error_code ec;
+  return fs::exists(directory / (base + ".lck"), ec) || fs::exists(directory / (base + ".LCK"), ec);
 }
 
 dos::Result<Envelope> ReadEnvelope(const fs::path& envelope_path) {

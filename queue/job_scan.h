@@ -26,7 +26,16 @@ struct JobOnDisk {
 /// gives no jobs.
 std::vector<JobOnDisk> CompleteJobs(const std::filesystem::path& directory);
 
-/// True while `<n>.lck` (any case) exists in the directory.
+/// Envelopes whose text and lock file are both gone: what a delivery agent
+/// that stopped between removing a job's two files leaves behind. No writer
+/// ever has an envelope without one of the two, so these hold no message.
+std::vector<JobOnDisk> LoneEnvelopes(const std::filesystem::path& directory);
+
+/// True while `<n>.lck` exists in the directory, in the mailer's or
+/// broadcast's spelling. A directory listing is not one instant, so the
+/// agent asks again right before it takes a job: a job it saw with both
+/// files and no lock file may have been started meanwhile, but then its
+/// lock file is there until both files are complete.
 bool JobLocked(const std::filesystem::path& directory, int16_t number);
 
 /// The three envelope lines, as written by the mailer or broadcast.

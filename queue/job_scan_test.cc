@@ -27,6 +27,8 @@ TEST(CompleteJobs, TakesOnlyFinishedNumberedJobs) {
   for (const JobOnDisk& job : CompleteJobs(dir.path())) numbers.push_back(job.number);
   std::sort(numbers.begin(), numbers.end());
   EXPECT_EQ(numbers, (std::vector<int>{-5, 1, 2}));
+  ASSERT_EQ(LoneEnvelopes(dir.path()).size(), 1u);
+  EXPECT_EQ(LoneEnvelopes(dir.path())[0].number, 4);
   EXPECT_TRUE(JobLocked(dir.path(), 3));
   EXPECT_FALSE(JobLocked(dir.path(), 1));
 }

@@ -89,6 +89,7 @@ PassCounts Agent::RunOnce() {
   for (fs::directory_iterator it(options_.volume.mail_folder, ec), end; !ec && it != end;
        it.increment(ec)) {
     if (!it->is_directory()) continue;
+    ClearLoneEnvelopes(it->path());
     for (const queue::JobOnDisk& job : queue::CompleteJobs(it->path())) {
       switch (DeliverJob(it->path(), job)) {
         case Fate::kDelivered: ++counts.delivered; break;
@@ -101,21 +102,35 @@ PassCounts Agent::RunOnce() {
   return counts;
 }
 
+void Agent::ClearLoneEnvelopes(const fs::path& directory) {
+  for (const queue::JobOnDisk& lone : queue::LoneEnvelopes(directory)) {
+    std::error_code ec;
+    if (queue::JobLocked(directory, lone.number)) continue;
+    if (fs::exists(FindNoCase(directory, std::to_string(lone.number) + ".TXT"), ec)) continue;
+    if (!fs::remove(lone.envelope, ec)) continue;
+    Message m{directory, lone, directory.filename().string() + "/" + std::to_string(lone.number),
+              "", {}};
+    Log(m, "removed the envelope of a job already delivered");
+  }
+}
+
 Fate Agent::DeliverJob(const fs::path& directory, const queue::JobOnDisk& job) {
   Message m{directory, job, directory.filename().string() + "/" + std::to_string(job.number), "",
             {}};
   Fate fate = Decide(m);
   if (fate != Fate::kKept) {
     std::error_code ec;
-    // The envelope goes first: without it the rest is no longer a job.
-    fs::remove(job.envelope, ec);
-    if (!ec) fs::remove(job.text, ec);
+    // The text goes first: an envelope left alone holds no message, and the
+    // next pass clears it away.
+    fs::remove(job.text, ec);
+    if (!ec) fs::remove(job.envelope, ec);
     if (ec) Log(m, "could not remove the job (" + ec.message() + "); it may be delivered again");
   }
   return fate;
 }
 
 Fate Agent::Decide(Message& m) {
+  if (queue::JobLocked(m.directory, m.job.number)) return Fate::kKept;
   auto text = dos::ReadAllLines(m.job.text.string());
   if (!text) return Keep(m, "cannot read " + m.job.text.filename().string());
   m.lines = std::move(*text);

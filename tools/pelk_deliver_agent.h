@@ -52,6 +52,7 @@ class Agent {
 
  private:
   struct Message;
+  void ClearLoneEnvelopes(const std::filesystem::path& directory);
   Fate Decide(Message& m);
   Fate Route(const Message& m, const std::string& host, const std::string& recipient);
   Fate DeliverLocal(const Message& m, const netware::emu::BinderyUser& user,

@@ -158,5 +158,17 @@ TEST_F(AgentTest, LeavesUnfinishedAndOwnerlessJobsAlone) {
             "directory to return it to");
 }
 
+// An agent stopped between removing a job's text and its envelope leaves
+// the envelope alone; it holds no message and is cleared away.
+TEST_F(AgentTest, ClearsEnvelopesLeftWithoutTheirText) {
+  TestVolume::Write(volume_.MailDir("ME") / "5.wrk", "pelk.test\r\nme@pelk.test\r\nann\r\n");
+  TestVolume::Write(volume_.MailDir("ME") / "6.wrk", "pelk.test\r\nme@pelk.test\r\nann\r\n");
+  TestVolume::Write(volume_.MailDir("ME") / "6.lck", "");
+  EXPECT_EQ(MakeAgent().RunOnce().Done(), 0);
+  EXPECT_FALSE(fs::exists(volume_.MailDir("ME") / "5.wrk"));
+  EXPECT_TRUE(fs::exists(volume_.MailDir("ME") / "6.wrk"));
+  EXPECT_EQ(LastLog(), "1A/5: removed the envelope of a job already delivered");
+}
+
 }  // namespace
 }  // namespace pelk::deliver
