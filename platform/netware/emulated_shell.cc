@@ -52,6 +52,17 @@ bool ParsePropertyRequest(std::span<const uint8_t> request, PropertyRequest& out
   return true;
 }
 
+// The user's mail directory: MAIL/<object ID> beside the server folder.
+std::filesystem::path MailDirectoryOf(const std::filesystem::path& server, uint32_t object_id) {
+  const std::filesystem::path root = server.parent_path();
+  std::filesystem::path mail = root / "MAIL";
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(root, error)) {
+    if (UpperAscii(entry.path().filename().string()) == "MAIL") mail = entry.path();
+  }
+  return mail / HexText(object_id);
+}
+
 std::string HostName() {
   char host[256] = {};
   return gethostname(host, sizeof host - 1) == 0 ? host : "";
@@ -69,6 +80,10 @@ ConnectionRecord EmulatedShell::LoginRecord() const {
   const BinderyUser* user = nullptr;
   if (bindery && LoginNameProblem(station_.login_name).empty()) {
     user = bindery->Find(station_.login_name);
+  }
+  if (user && station_.verify_login &&
+      access(MailDirectoryOf(server_.folder(), user->object_id).c_str(), R_OK | W_OK | X_OK) != 0) {
+    user = nullptr;  // a name this Unix user has no right to
   }
   if (user) {
     record.login_name = user->login_name;

@@ -88,6 +88,20 @@ TEST_F(EmulatedShellTest, NameMissingFromTheBinderyIsNotLoggedIn) {
   }
 }
 
+TEST_F(EmulatedShellTest, BorrowedLoginNameNeedsTheUsersMailDirectory) {
+  StationSettings settings;
+  settings.login_name = "JSMITH";
+  settings.verify_login = true;  // PELK_LOGIN naming somebody else
+  for (bool usable : {false, true}) {
+    SCOPED_TRACE(usable);
+    if (usable) tree_.Mkdir("MAIL/A00001F");
+    EmulatedShell shell(system_, settings);
+    ConnectionInfoReply reply{};
+    shell.GetConnectionInformation(shell.GetConnectionNumber(), reply);
+    EXPECT_EQ(reply[3], usable ? 0x1F : 0x00);
+  }
+}
+
 TEST_F(EmulatedShellTest, ConnectionInformationOfOtherNumbers) {
   EmulatedShell mine = Station("JSMITH");
   ConnectionInfoReply reply{};

@@ -75,7 +75,9 @@ std::string UnixLoginName() {
 StationSettings StationFromEnvironment(const EnvReader& env) {
   StationSettings settings;
   std::optional<std::string> login = env("PELK_LOGIN");
-  settings.login_name = login ? UpperAscii(*login) : UnixLoginName();
+  const std::string unix_name = UnixLoginName();
+  settings.login_name = login ? UpperAscii(*login) : unix_name;
+  settings.verify_login = settings.login_name != unix_name;
   std::optional<std::string> node_text = env("PELK_NODE");
   std::optional<std::array<uint8_t, 6>> node =
       node_text ? ParseNodeAddress(*node_text) : std::nullopt;

@@ -24,6 +24,12 @@ struct StationSettings {
   std::array<uint8_t, 6> node{};
   /// The connection of the parent program (PELK_CONNECTION), if any.
   int inherited_connection = 0;
+  /// Whether the login name must prove itself: set when PELK_LOGIN names
+  /// somebody other than the Unix user. Such a login is accepted only when
+  /// this process may use that user's mail directory (or runs as root), so
+  /// the variable cannot make one Unix user another Pelk user on a shared
+  /// volume.
+  bool verify_login = false;
   /// Whether taking a connection puts its number into the process
   /// environment, so child programs inherit it (the process's own shell).
   bool export_connection = false;
