@@ -121,6 +121,8 @@ TEST(KeptCopyFromLine, UsesTheLongDateAndTwelveHourTime) {
             "From me@h Friday May 1, 2026 9:05:00 a.m.");
   EXPECT_EQ(KeptCopyFromLine("me", "h", {2026, 5, 1, 5, 12, 0, 0, 0}),
             "From me@h Friday May 1, 2026 12:00:00 p.m.");
+  EXPECT_EQ(KeptCopyFromLine("me", "h", {2026, 5, 1, 5, 0, 5, 9, 0}),
+            "From me@h Friday May 1, 2026 0:05:09 a.m.");
 }
 
 }  // namespace

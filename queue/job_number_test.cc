@@ -1,5 +1,7 @@
 #include "queue/job_number.h"
 
+#include "queue/sending_notice.h"
+
 #include <gtest/gtest.h>
 
 namespace pelk::queue {
@@ -25,6 +27,13 @@ TEST(NextJobNumber, WrapsAtSixteenBits) {
   EXPECT_EQ(NextJobNumber(32767), -32768);
   EXPECT_EQ(NextJobNumber(-1), 0);
   EXPECT_EQ(JobNumberText(-32768), "-32768");
+}
+
+TEST(SendingNotice, EndsAtColumn77OnTheSecondToLastRow) {
+  EXPECT_EQ(SendingNoticeText(-32768), "Sending message #-32768");
+  EXPECT_EQ(SendingNoticeColumn(-32768) + 23 - 1, 77);
+  EXPECT_EQ(SendingNoticeColumn(7), 60);
+  EXPECT_EQ(SendingNoticeRow(25), 24);
 }
 
 }  // namespace
