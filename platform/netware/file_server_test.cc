@@ -32,7 +32,37 @@ class FileServerTest : public ::testing::Test {
   FileServer server_{tree_ / "SYSTEM"};
 };
 
+// ---- locks
+
+TEST_F(FileServerTest, LockedBytesAreCountedWhateverOrderTheyWereTakenIn) {
+  const std::filesystem::path path = tree_ / "SYSTEM" / "COUNTED";
+  std::vector<StateFile> holders;
+  for (off_t at : {7, 3, 5, 1, 8}) {
+    holders.push_back(StateFile::Open(path, /*create=*/true));
+    ASSERT_TRUE(holders.back().TryLock(StateFile::Kind::kExclusive, at, 1));
+  }
+  StateFile counter = StateFile::Open(path, /*create=*/false);
+  EXPECT_EQ(counter.CountLockedElsewhere(0, 10), 5);
+  EXPECT_EQ(counter.CountLockedElsewhere(2, 5), 2);  // bytes 3 and 5
+  EXPECT_EQ(holders[0].CountLockedElsewhere(0, 10), 4);  // its own lock is not elsewhere
+  EXPECT_TRUE(counter.IsLockedElsewhere(3));
+  EXPECT_FALSE(counter.IsLockedElsewhere(4));
+  holders.erase(holders.begin() + 1);  // byte 3 released by closing
+  EXPECT_EQ(counter.CountLockedElsewhere(0, 10), 4);
+}
+
 // ---- semaphores
+
+TEST_F(FileServerTest, SemaphoreCountSkipsClosedSlots) {
+  std::vector<std::optional<SemaphoreOpen>> opens;
+  for (int i = 0; i < 6; ++i) opens.push_back(server_.semaphores().Open("GAPS", 1));
+  opens[1].reset();
+  opens[4].reset();
+  EXPECT_EQ(SemaphoreTable::Examine(*opens[5])->open_count, 4);
+  opens.push_back(server_.semaphores().Open("GAPS", 1));  // takes a freed slot
+  EXPECT_EQ(opens.back()->slot(), 1);
+  EXPECT_EQ(SemaphoreTable::Examine(*opens[0])->open_count, 5);
+}
 
 TEST_F(FileServerTest, SemaphoreCountsOpensAndKeepsFirstValue) {
   SemaphoreTable& table = server_.semaphores();

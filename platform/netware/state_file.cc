@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <utility>
+#include <vector>
 
 namespace pelk::netware::emu {
 namespace {
@@ -131,20 +134,23 @@ bool StateFile::IsLockedElsewhere(off_t at) const {
 }
 
 int StateFile::CountLockedElsewhere(off_t start, off_t count) const {
-  // F_OFD_GETLK reports the first conflicting lock only, so step past each
-  // one found: one call per holder plus one.
+  // F_OFD_GETLK reports one conflicting lock, not necessarily the lowest,
+  // so each lock found splits its range in two parts still to search: one
+  // call per lock held plus one per part found empty.
   int held = 0;
-  off_t at = start;
-  const off_t end = start + count;
-  while (at < end) {
-    struct flock range = MakeRange(F_WRLCK, at, end - at);
-    if (Control(fd_, F_OFD_GETLK, &range) != 0 || range.l_type == F_UNLCK) break;
-    off_t lock_start = range.l_start < at ? at : range.l_start;
-    off_t lock_end = range.l_len == 0 ? end : range.l_start + range.l_len;
-    if (lock_end > end) lock_end = end;
-    if (lock_end <= lock_start) break;
-    held += static_cast<int>(lock_end - lock_start);
-    at = lock_end;
+  std::vector<std::pair<off_t, off_t>> ranges = {{start, start + count}};  // [begin, end)
+  while (!ranges.empty()) {
+    auto [begin, end] = ranges.back();
+    ranges.pop_back();
+    if (begin >= end) continue;
+    struct flock range = MakeRange(F_WRLCK, begin, end - begin);
+    if (Control(fd_, F_OFD_GETLK, &range) != 0 || range.l_type == F_UNLCK) continue;
+    const off_t lock_begin = std::max(begin, range.l_start);
+    const off_t lock_end = range.l_len == 0 ? end : std::min(end, range.l_start + range.l_len);
+    if (lock_end <= lock_begin) continue;
+    held += static_cast<int>(lock_end - lock_begin);
+    ranges.emplace_back(begin, lock_begin);
+    ranges.emplace_back(lock_end, end);
   }
   return held;
 }
