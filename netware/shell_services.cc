@@ -33,6 +33,10 @@ int GetConnectionNumber(Shell& shell) { return shell.GetConnectionNumber(); }
 ConnectionInformation GetConnectionInformation(int connection, Shell& shell) {
   emu::ConnectionInfoReply reply{};
   ConnectionInformation info;
+  if (connection < 0 || connection > 255) {  // no such station; AL cannot even name it
+    info.completion_code = emu::kBadStationNumber;
+    return info;
+  }
   info.completion_code = shell.GetConnectionInformation(static_cast<uint8_t>(connection), reply);
   if (info.completion_code != emu::kSuccess) return info;
   const std::span<const uint8_t> bytes(reply);

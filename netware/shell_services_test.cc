@@ -148,6 +148,11 @@ TEST(ShellServicesTest, NobodyLoggedInGivesZeroAndEmptyTexts) {
   EXPECT_EQ(info.completion_code, emu::kBadStationNumber);
   EXPECT_EQ(info.object_id_text, "0");
   EXPECT_EQ(info.login_name, "");
+
+  FakeShell lucky;  // 256 + 4 must not become connection 4
+  lucky.connection = 4;
+  PutLogin(lucky, {0, 0, 0, 7}, "BOB", {92, 5, 6, 9, 5, 0, 3});
+  EXPECT_EQ(GetConnectionInformation(260, lucky).login_name, "");
 }
 
 TEST(ShellServicesTest, NamesEndAtFirstNulAndAtTheirFieldLength) {

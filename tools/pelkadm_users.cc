@@ -12,6 +12,7 @@
 #include <iomanip>
 #include <map>
 #include <ostream>
+#include <variant>
 
 #include "platform/netware/bindery.h"
 #include "platform/netware/shell.h"
@@ -181,53 +182,70 @@ int Init(const Invocation& call) {
   return kExitOk;
 }
 
-int UserAdd(const Invocation& call) {
+namespace {
+
+// What useradd was asked for, checked before anything is touched.
+struct NewUser {
+  std::string name;
+  std::optional<std::string> full_name;
+  std::optional<uid_t> owner;
+  std::optional<uint32_t> id;
+};
+
+// The request, or the exit code of its failure (already reported).
+std::variant<NewUser, int> ReadNewUser(const Invocation& call) {
   Options options = ParseOptions(call.args, {"--owner", "--id"});
   if (!options.problem.empty() || options.positional.empty() || options.positional.size() > 2) {
     call.err << "usage: pelkadm useradd LOGIN [\"FULL NAME\"] [--owner UNIXUSER] [--id HEX]\n";
     return kExitUsage;
   }
+  NewUser user;
   const std::string& login = options.positional[0];
   if (std::string problem = netware::emu::LoginNameProblem(login); !problem.empty()) {
     return call.Fail("invalid login name \"" + login + "\": " + problem);
   }
-  std::optional<std::string> full_name;
+  user.name = netware::emu::UpperAscii(login);
   if (options.positional.size() == 2 && !options.positional[1].empty()) {
-    full_name = options.positional[1];
-    if (std::string problem = netware::emu::FullNameProblem(*full_name); !problem.empty()) {
+    user.full_name = options.positional[1];
+    if (std::string problem = netware::emu::FullNameProblem(*user.full_name); !problem.empty()) {
       return call.Fail("invalid full name: " + problem);
     }
   }
-  std::optional<uid_t> owner;
   if (auto wanted = options.named.find("--owner"); wanted != options.named.end()) {
     struct passwd* entry = getpwnam(wanted->second.c_str());
     if (!entry) return call.Fail("no such Unix user: " + wanted->second);
-    owner = entry->pw_uid;
+    user.owner = entry->pw_uid;
   }
+  if (auto wanted = options.named.find("--id"); wanted != options.named.end()) {
+    user.id = ParseHexId(wanted->second);
+    if (!user.id) return call.Fail("invalid object ID \"" + wanted->second + "\": 1 to 8 hex digits, not 0");
+  }
+  return user;
+}
+
+}  // namespace
+
+int UserAdd(const Invocation& call) {
+  std::variant<NewUser, int> request = ReadNewUser(call);
+  if (const int* code = std::get_if<int>(&request)) return *code;
+  NewUser& user = std::get<NewUser>(request);
   std::optional<Volume> volume = ReadyVolume(call);
   if (!volume) return kExitFailure;
   std::optional<netware::emu::TableLock> lock = volume->server.LockBindery();
   if (!lock) return call.Fail("cannot lock the bindery in " + volume->server.folder().string());
   std::optional<Bindery> bindery = LoadCheckedBindery(*volume, call);
   if (!bindery) return kExitFailure;
-  const std::string name = netware::emu::UpperAscii(login);
-  if (bindery->Find(name)) return call.Fail("user " + name + " already exists");
-
-  uint32_t id = NextObjectId(*bindery, volume->mail);
-  if (auto wanted = options.named.find("--id"); wanted != options.named.end()) {
-    std::optional<uint32_t> given = ParseHexId(wanted->second);
-    if (!given) return call.Fail("invalid object ID \"" + wanted->second + "\": 1 to 8 hex digits, not 0");
-    if (const BinderyUser* other = bindery->FindObject(*given)) {
-      return call.Fail("object ID " + HexText(*given) + " belongs to " + other->login_name);
-    }
-    id = *given;
+  if (bindery->Find(user.name)) return call.Fail("user " + user.name + " already exists");
+  if (const BinderyUser* other = user.id ? bindery->FindObject(*user.id) : nullptr) {
+    return call.Fail("object ID " + HexText(*user.id) + " belongs to " + other->login_name);
   }
+  const uint32_t id = user.id.value_or(NextObjectId(*bindery, volume->mail));
   const std::filesystem::path dir = volume->mail / HexText(id);
-  if (int code = MakeMailDirectory(call, dir, owner); code != kExitOk) return code;
-  bindery->users.push_back({name, id, netware::emu::kUserObjectType, full_name});
+  if (int code = MakeMailDirectory(call, dir, user.owner); code != kExitOk) return code;
+  bindery->users.push_back({user.name, id, netware::emu::kUserObjectType, user.full_name});
   std::string error;
   if (!volume->server.StoreBindery(bindery->users, error)) return call.Fail(error);
-  call.out << "pelkadm: added " << name << ", object ID " << HexText(id) << ", mail directory "
+  call.out << "pelkadm: added " << user.name << ", object ID " << HexText(id) << ", mail directory "
            << dir.string() << "\n";
   return kExitOk;
 }
