@@ -19,6 +19,7 @@ pelk_test(mailbox_test
     ${CMAKE_CURRENT_LIST_DIR}/lock_file_test.cc
     ${CMAKE_CURRENT_LIST_DIR}/message_extract_test.cc
     ${CMAKE_CURRENT_LIST_DIR}/mailbox_rewrite_test.cc
+    ${CMAKE_CURRENT_LIST_DIR}/mailbox_reliability_test.cc
   LIBS pelk_mailbox)
 
 pelk_library(pelk_mail

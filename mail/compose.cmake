@@ -1,0 +1,13 @@
+# Composing, replying, forwarding and printing: commands of the mailer, in
+# its library.
+target_sources(pelk_mail PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/compose_context.cc
+  ${CMAKE_CURRENT_LIST_DIR}/print_check.cc
+  ${CMAKE_CURRENT_LIST_DIR}/print_command.cc)
+target_link_libraries(pelk_mail PUBLIC pelk_printer pelk_queue)
+
+pelk_test(compose_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/compose_test_fixture.cc
+    ${CMAKE_CURRENT_LIST_DIR}/print_test.cc
+  LIBS pelk_mail)
