@@ -2,6 +2,7 @@
 // A DR editor over the headless console, for tests: keys in, buffer text
 // and screen cells out.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,15 @@ class EditorFixture {
     Guard([&] { editor_->HandleCommandLine(args); });
     editor_->Paint();
     return *editor_;
+  }
+
+  /// Runs the whole program (command line and main loop) and returns its
+  /// exit code; -1 when the script ran out first.
+  int RunProgram(const std::vector<std::string>& args) {
+    editor_ = std::make_unique<Editor>(*console_, config_, clock_);
+    int code = -1;
+    Guard([&] { code = editor_->Run(args); });
+    return code;
   }
 
   /// Runs the main loop until the script is used up or the editor ends;

@@ -53,7 +53,7 @@ Cmd Editor::LookUpTwoKey(uint16_t prefix) {
   ShowMessage("<more>");
   KeyInput second = ReadKey();
   message_shown_ = false;
-  redraw_all_ = true;
+  PaintStatus(cur_win_);
   uint16_t code = second.code;
   if (second.is_char) {
     if (!std::isalpha(second.ch)) return Cmd::Unassigned;
@@ -72,7 +72,7 @@ bool Editor::Literal() {
   ShowMessage("Literal:");
   KeyInput in = ReadKey();
   message_shown_ = false;
-  redraw_all_ = true;
+  PaintStatus(cur_win_);
   typed_char_ = in.ch;
   return InsertCharCmd();
 }

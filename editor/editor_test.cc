@@ -203,3 +203,22 @@ TEST(EditorSession, WildcardsOpenEveryMatchAndNewNamesTryDefaultExtensions) {
 
 }  // namespace
 }  // namespace pelk::editor
+
+namespace pelk::editor {
+namespace {
+
+TEST(EditorSession, RunStartsWithTheStatusLine) {
+  EditorFixture f;
+  f.dir().Write("file", "line 1\r\n");
+  std::string cwd = std::filesystem::current_path();
+  std::filesystem::current_path(f.dir().path());
+  f.Pause();
+  f.Key(key::kAltX);
+  int code = f.RunProgram({"file"});
+  std::filesystem::current_path(cwd);
+  EXPECT_EQ(code, kExitOk);
+  EXPECT_TRUE(f.ShownAtPause(0, "L 1       C 1     IAW"));
+}
+
+}  // namespace
+}  // namespace pelk::editor
