@@ -222,3 +222,62 @@ TEST(EditorSession, RunStartsWithTheStatusLine) {
 
 }  // namespace
 }  // namespace pelk::editor
+
+namespace pelk::editor {
+namespace {
+
+TEST(EditorScreen, StatusLineAtTheBottomAndCursorShapes) {
+  EditorFixture f;
+  f.config().StatusLinePosition = 1;
+  f.Start({f.dir().Write("a.txt", "top\r\n")});
+  f.editor().RunCommand(Cmd::SplitWindow);
+  f.editor().Paint();
+  EXPECT_EQ(f.Row(1), "top");
+  EXPECT_EQ(f.Row(13).substr(0, 3), "L 1");
+  EXPECT_EQ(f.Row(14), "top");
+  EXPECT_EQ(f.Row(25).substr(0, 3), "L 1");
+  EXPECT_EQ(f.keys().Shown().cursor().shape, console::CursorShape::kUnderline);  // nothing shown yet
+  f.Run();
+  EXPECT_EQ(f.keys().Shown().cursor().shape, console::CursorShape::kHalf);
+  f.Key(key::kIns);
+  f.Run();
+  EXPECT_EQ(f.keys().Shown().cursor().shape, console::CursorShape::kUnderline);
+}
+
+TEST(EditorScreen, DirectoryNameShowsTheFilePicker) {
+  EditorFixture f;
+  std::filesystem::create_directory(f.dir().Path("docs"));
+  f.dir().Write("docs/alpha.txt", "a\r\n");
+  f.dir().Write("docs/beta.txt", "b\r\n");
+  f.Pause();
+  f.Type("b");
+  f.Key(key::kEnter);
+  f.Start({f.dir().Path("docs")});
+  EXPECT_TRUE(f.ShownAtPause(0, "alpha    txt"));
+  EXPECT_EQ(f.buffer().name, f.dir().Path("docs/beta.txt"));
+  EXPECT_EQ(f.Lines(), (std::vector<std::string>{"b"}));
+}
+
+TEST(EditorScreen, ChangeFilenameRefusesANameInUse) {
+  EditorFixture f;
+  std::string a = f.dir().Write("a.txt", "a\r\n");
+  std::string b = f.dir().Write("b.txt", "b\r\n");
+  f.Start({a, b});
+  f.Key(key::kAltO);
+  f.Key(Ctrl('Y'));  // clear the default answer
+  f.Type(b);
+  f.Key(key::kEnter);
+  f.Pause();
+  f.Key(key::kEsc);  // the error box
+  f.Key(Ctrl('Y'));
+  f.Type(f.dir().Path("c.pas"));
+  f.Key(key::kEnter);
+  f.Run();
+  EXPECT_TRUE(f.ShownAtPause(0, "Filename already used. - Press <Esc>"));
+  EXPECT_EQ(f.buffer().name, f.dir().Path("c.pas"));
+  EXPECT_EQ(f.buffer().phys_tab, 2);
+  EXPECT_TRUE(f.buffer().modified);
+}
+
+}  // namespace
+}  // namespace pelk::editor
