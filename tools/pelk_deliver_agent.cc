@@ -76,6 +76,11 @@ bool Agent::IsLocal(const std::string& host) const {
   return options_.local_hosts.count(LowerAscii(host)) > 0;
 }
 
+void Agent::UpdateSettings(std::set<std::string> local_hosts, std::vector<std::string> relay) {
+  options_.local_hosts = std::move(local_hosts);
+  options_.relay = std::move(relay);
+}
+
 PassCounts Agent::RunOnce() {
   PassCounts counts;
   std::string error;

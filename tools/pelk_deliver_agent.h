@@ -47,6 +47,10 @@ class Agent {
   /// One pass over every mail directory of the volume.
   PassCounts RunOnce();
 
+  /// New volume settings for the next pass (a watching agent reads them
+  /// before every pass, so a changed HOSTS or SENDMAIL needs no restart).
+  void UpdateSettings(std::set<std::string> local_hosts, std::vector<std::string> relay);
+
   /// What happened to one job (its files are removed unless it was kept).
   Fate DeliverJob(const std::filesystem::path& directory, const queue::JobOnDisk& job);
 

@@ -101,9 +101,11 @@ bool TakeVolume(const deliver::Volume& volume) {
   return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
 }
 
-void Watch(deliver::Agent& agent, double interval) {
-  const auto pause = std::chrono::milliseconds(static_cast<long>(interval * 1000));
+void Watch(deliver::Agent& agent, const deliver::Volume& volume, const Options& options) {
+  const auto pause = std::chrono::milliseconds(static_cast<long>(options.interval * 1000));
   while (!g_stop) {
+    agent.UpdateSettings(deliver::LocalHosts(volume),
+                         deliver::RelayCommand(volume, options.sendmail));
     agent.RunOnce();
     for (auto waited = std::chrono::milliseconds(0); waited < pause && !g_stop;
          waited += std::chrono::milliseconds(20)) {
@@ -150,7 +152,7 @@ int main(int argc, char** argv) {
   if (options->once) {
     agent.RunOnce();
   } else {
-    Watch(agent, options->interval);
+    Watch(agent, volume, *options);
   }
   return 0;
 }

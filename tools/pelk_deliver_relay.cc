@@ -5,27 +5,38 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <poll.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace pelk::deliver {
 namespace {
 
-bool WriteAll(int fd, std::string_view data) {
+using Clock = std::chrono::steady_clock;
+
+// Writes everything unless the deadline passes first: a relay that stops
+// reading must not stall the delivery of local mail for good.
+bool WriteAll(int fd, std::string_view data, Clock::time_point deadline) {
   while (!data.empty()) {
     ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data.remove_prefix(static_cast<std::size_t>(n));
+    if (n > 0) {
+      data.remove_prefix(static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return false;
+    struct pollfd ready{fd, POLLOUT, 0};
+    ::poll(&ready, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
   }
   return true;
 }
 
-std::string WaitText(pid_t pid) {
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return std::string("wait failed: ") + std::strerror(errno);
-  }
+std::string StatusText(int status) {
   if (WIFEXITED(status)) {
     int code = WEXITSTATUS(status);
     if (code == 0) return {};
@@ -33,6 +44,22 @@ std::string WaitText(pid_t pid) {
     return "relay command exited with status " + std::to_string(code);
   }
   return "relay command ended by signal " + std::to_string(WTERMSIG(status));
+}
+
+// The relay's end, or its killing once the deadline has passed.
+std::string WaitText(pid_t pid, Clock::time_point deadline) {
+  int status = 0;
+  for (;;) {
+    pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) return StatusText(status);
+    if (done < 0 && errno != EINTR) return std::string("wait failed: ") + std::strerror(errno);
+    if (Clock::now() >= deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return "relay command took too long and was stopped";
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 // While the message is written the relay may end early; that is its exit
@@ -62,7 +89,9 @@ bool RelayableAddress(std::string_view address) {
 }
 
 RelayResult HandToRelay(const std::vector<std::string>& command, std::string_view sender,
-                        std::string_view recipient, const std::vector<std::string>& lines) {
+                        std::string_view recipient, const std::vector<std::string>& lines,
+                        std::chrono::milliseconds patience) {
+  const auto deadline = Clock::now() + patience;
   if (command.empty()) return {false, "no relay command"};
   std::vector<std::string> args = command;
   args.insert(args.end(), {"-oi", "-f", std::string(sender), std::string(recipient)});
@@ -85,12 +114,13 @@ RelayResult HandToRelay(const std::vector<std::string>& command, std::string_vie
     ::_exit(127);
   }
   ::close(pipe_fds[0]);
+  ::fcntl(pipe_fds[1], F_SETFL, O_NONBLOCK);
   bool written = true;
   for (const std::string& line : lines) {
-    if (written) written = WriteAll(pipe_fds[1], line + "\n");
+    if (written) written = WriteAll(pipe_fds[1], line + "\n", deadline);
   }
   ::close(pipe_fds[1]);
-  std::string problem = WaitText(pid);
+  std::string problem = WaitText(pid, deadline);
   if (problem.empty() && !written) problem = "relay command did not read the whole message";
   return {problem.empty(), problem};
 }

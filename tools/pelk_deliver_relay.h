@@ -3,6 +3,7 @@
 // the command's words, then "-oi", "-f", the sender and the recipient as
 // separate arguments (no shell sees them), the message on standard input.
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +20,11 @@ struct RelayResult {
   std::string problem;     ///< why not, for the log
 };
 
-/// Runs `command` for one message. `lines` go out with LF line ends.
+/// Runs `command` for one message. `lines` go out with LF line ends. A
+/// relay still at work after `patience` is stopped and the message counts
+/// as not handed on.
 RelayResult HandToRelay(const std::vector<std::string>& command, std::string_view sender,
-                        std::string_view recipient, const std::vector<std::string>& lines);
+                        std::string_view recipient, const std::vector<std::string>& lines,
+                        std::chrono::milliseconds patience = std::chrono::minutes(5));
 
 }  // namespace pelk::deliver
