@@ -52,14 +52,14 @@ class ConnectionTable {
   /// `record` (its number set) as its record. With `queues`, the number's
   /// broadcast messages left for an earlier holder are dropped. nullopt
   /// when every number is in use or the folder cannot be written.
-  std::optional<Held> Take(ConnectionRecord record, int preferred = 0, MessageQueues* queues = nullptr);
+  [[nodiscard]] std::optional<Held> Take(ConnectionRecord record, int preferred = 0, MessageQueues* queues = nullptr);
 
   /// Whether some live process holds `number`.
   bool IsInUse(int number) const;
   /// The record of a connection in use; nullopt for a free or bad number.
   std::optional<ConnectionRecord> Read(int number) const;
   /// Sets the broadcast mode in the record of a connection in use.
-  bool SetBroadcastMode(int number, uint8_t mode);
+  [[nodiscard]] bool SetBroadcastMode(int number, uint8_t mode);
   /// The records of every connection in use, in number order.
   std::vector<ConnectionRecord> List() const;
 

@@ -147,7 +147,7 @@ TEST_F(EmulatedShellTest, InheritedConnectionIsTheSameStation) {
   EXPECT_EQ(child.GetConnectionNumber(), number);
   child.SetBroadcastMode(3);
   EXPECT_EQ(parent.GetBroadcastMode(), 3);
-  FileServer(system_).messages().Send(number, "to the station");
+  ASSERT_EQ(FileServer(system_).messages().Send(number, "to the station"), MessageQueues::SendResult::kQueued);
   BroadcastReply message{};
   EXPECT_EQ(parent.GetBroadcastMessage(message), kSuccess);
   EXPECT_EQ(message[0], 14);
@@ -159,7 +159,7 @@ TEST_F(EmulatedShellTest, StaleInheritedNumberTakesAConnectionOfItsOwn) {
   EmulatedShell shell = Station("JSMITH", 5);  // 5 is nobody's: taken afresh
   EXPECT_EQ(shell.GetConnectionNumber(), 5);
   EmulatedShell late = Station("JSMITH", 77);
-  FileServer(system_).messages().Send(77, "for an earlier holder");
+  ASSERT_EQ(FileServer(system_).messages().Send(77, "for an earlier holder"), MessageQueues::SendResult::kQueued);
   EXPECT_EQ(late.GetConnectionNumber(), 77);
   BroadcastReply message{};
   EXPECT_EQ(late.GetBroadcastMessage(message), kSuccess);
@@ -171,8 +171,8 @@ TEST_F(EmulatedShellTest, BroadcastMessagesAreFetchedOneAtATime) {
   const uint8_t number = shell.GetConnectionNumber();
   EXPECT_EQ(shell.GetBroadcastMode(), 0);
   FileServer server(system_);
-  server.messages().Send(number, "one");
-  server.messages().Send(number, std::string(80, 'l'));
+  ASSERT_EQ(server.messages().Send(number, "one"), MessageQueues::SendResult::kQueued);
+  ASSERT_EQ(server.messages().Send(number, std::string(80, 'l')), MessageQueues::SendResult::kQueued);
   BroadcastReply message{};
   shell.GetBroadcastMessage(message);
   EXPECT_EQ(std::string(message.begin() + 1, message.begin() + 1 + message[0]), "one");

@@ -40,23 +40,23 @@ class FileServer {
   /// Makes the folder and its sub-folders (group-shared, setgid, so files
   /// made in them keep the volume's group). False with `error` set on
   /// failure.
-  bool Create(std::string& error) const;
+  [[nodiscard]] bool Create(std::string& error) const;
 
   /// The bindery; an empty one when the file does not exist. nullopt with
   /// `error` set when it cannot be read.
-  std::optional<Bindery> LoadBindery(std::string& error) const;
+  [[nodiscard]] std::optional<Bindery> LoadBindery(std::string& error) const;
   /// Holds the bindery for a read-change-replace; nullopt when the lock
   /// file cannot be made.
-  std::optional<TableLock> LockBindery() const;
+  [[nodiscard]] std::optional<TableLock> LockBindery() const;
   /// Replaces the bindery file in one step (a new file, then rename), so a
   /// reader sees the old or the new bindery, never a part.
-  bool StoreBindery(const std::vector<BinderyUser>& users, std::string& error) const;
+  [[nodiscard]] bool StoreBindery(const std::vector<BinderyUser>& users, std::string& error) const;
 
   /// The server name: the first line of SYSTEM/SERVER when it holds a
   /// valid name, else the host name; upper case, at most 47 characters.
   std::string ServerName() const;
   /// Sets the server name; the caller has checked it (LoginNameProblem).
-  bool StoreServerName(const std::string& name, std::string& error) const;
+  [[nodiscard]] bool StoreServerName(const std::string& name, std::string& error) const;
 
   /// The server clock: the host's local time as Get File Server Date and
   /// Time gives it.

@@ -195,7 +195,7 @@ TEST_F(FileServerTest, MessagesComeOutInOrderOnceEach) {
   EXPECT_EQ(queues.Fetch(3), std::nullopt);
   EXPECT_EQ(queues.Fetch(4), std::nullopt);
 
-  queues.Send(4, "stale");
+  ASSERT_EQ(queues.Send(4, "stale"), MessageQueues::SendResult::kQueued);
   queues.Clear(4);
   EXPECT_EQ(queues.Fetch(4), std::nullopt);
 }

@@ -27,17 +27,17 @@ class MessageQueues {
   enum class SendResult { kQueued, kQueueFull, kBadConnection, kFailed };
   /// Appends `text`, cut to 58 bytes, to connection `number`'s queue. The
   /// caller checks that the connection is in use.
-  SendResult Send(int number, std::string_view text);
+  [[nodiscard]] SendResult Send(int number, std::string_view text);
   /// The oldest waiting message, removed from the queue; nullopt when none
   /// waits (or the queue cannot be read).
-  std::optional<std::string> Fetch(int number);
+  [[nodiscard]] std::optional<std::string> Fetch(int number);
   /// Drops every waiting message: a number taken anew starts empty.
   void Clear(int number);
   /// Holds connection `number`'s queue: senders wait until the result is
   /// gone. A station taking the number holds it while it takes the number
   /// and clears the queue, so a message sent to the new holder can never
   /// be cleared with the old holder's. Not open on failure.
-  StateFile Hold(int number);
+  [[nodiscard]] StateFile Hold(int number);
   /// Clears a queue held with Hold.
   static void ClearHeld(const StateFile& queue);
   /// How many messages wait.

@@ -54,9 +54,9 @@ class SemaphoreTable {
   /// Opens `name` (1 to 127 bytes), making the semaphore with
   /// `initial_value` when nobody has it open. nullopt when the folder
   /// cannot be written or the semaphore has kMaxSemaphoreOpens opens.
-  std::optional<SemaphoreOpen> Open(std::string_view name, int initial_value);
+  [[nodiscard]] std::optional<SemaphoreOpen> Open(std::string_view name, int initial_value);
   /// Value and open count as they are now.
-  static std::optional<SemaphoreState> Examine(const SemaphoreOpen& open);
+  [[nodiscard]] static std::optional<SemaphoreState> Examine(const SemaphoreOpen& open);
   /// Every semaphore somebody has open, in file order.
   std::vector<SemaphoreState> List() const;
 

@@ -35,22 +35,22 @@ class StateFile {
   /// Opens a state file for reading and writing. With `create`, a missing
   /// file is made with mode 0660 (the server folder's group shares it).
   /// Not open on failure; errno tells why.
-  static StateFile Open(const std::filesystem::path& path, bool create);
+  [[nodiscard]] static StateFile Open(const std::filesystem::path& path, bool create);
 
   /// The whole content; nullopt on a read error.
-  std::optional<std::string> ReadAll() const;
+  [[nodiscard]] std::optional<std::string> ReadAll() const;
   /// Replaces the whole content. False on a write error.
-  bool WriteAll(std::string_view data) const;
+  [[nodiscard]] bool WriteAll(std::string_view data) const;
   /// Adds `data` at the end. False on a write error.
-  bool Append(std::string_view data) const;
+  [[nodiscard]] bool Append(std::string_view data) const;
 
   enum class Kind { kShared, kExclusive };
   /// Locks [start, start + length) (length 0: to the end of all offsets),
   /// waiting for it. False on an error other than a conflict.
-  bool Lock(Kind kind, off_t start, off_t length) const;
+  [[nodiscard]] bool Lock(Kind kind, off_t start, off_t length) const;
   /// As Lock, without waiting: false when someone else holds a conflicting
   /// lock.
-  bool TryLock(Kind kind, off_t start, off_t length) const;
+  [[nodiscard]] bool TryLock(Kind kind, off_t start, off_t length) const;
   void Unlock(off_t start, off_t length) const;
   /// Whether an open other than this one holds any lock on byte `at`.
   bool IsLockedElsewhere(off_t at) const;
@@ -66,7 +66,7 @@ class StateFile {
 class TableLock {
  public:
   /// Waits for the lock. nullopt when the file cannot be opened or locked.
-  static std::optional<TableLock> Acquire(const std::filesystem::path& path);
+  [[nodiscard]] static std::optional<TableLock> Acquire(const std::filesystem::path& path);
 
  private:
   explicit TableLock(StateFile file) : file_(std::move(file)) {}
