@@ -215,9 +215,19 @@ Fate Agent::FollowRedirect(const Message& m, const BinderyUser& user, const std:
 Fate Agent::Relay(const Message& m, const std::string& recipient) {
   if (!RelayableAddress(recipient)) return Return(m, recipient, "not a valid address");
   if (options_.relay.empty()) return Keep(m, "no relay command for " + recipient);
+  // A relay that failed is not run again for the same job at every pass.
+  const std::string key = m.label + "\n" + recipient;
+  const auto now = std::chrono::steady_clock::now();
+  if (auto retry = relay_retry_.find(key); retry != relay_retry_.end() && now < retry->second) {
+    return Fate::kKept;
+  }
   const std::string sender = RelayableAddress(m.sender) ? m.sender : "MAILER-DAEMON";
   RelayResult result = HandToRelay(options_.relay, sender, recipient, m.lines);
-  if (!result.handed_on) return Keep(m, result.problem + " for " + recipient);
+  if (!result.handed_on) {
+    relay_retry_[key] = now + options_.relay_retry;
+    return Keep(m, result.problem + " for " + recipient);
+  }
+  relay_retry_.erase(key);
   Log(m, "handed on for " + recipient + " (from " + m.sender + ")");
   return Fate::kHandedOn;
 }

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -31,6 +32,8 @@ struct AgentOptions {
   /// How long a mailbox lock held by a live program is waited for before
   /// the job is left for the next pass.
   std::chrono::milliseconds lock_patience = std::chrono::seconds(30);
+  /// How long a job whose relay failed waits before the relay is tried again.
+  std::chrono::milliseconds relay_retry = std::chrono::minutes(1);
 };
 
 enum class Fate { kDelivered, kHandedOn, kReturned, kKept };
@@ -76,6 +79,7 @@ class Agent {
   AgentOptions options_;
   netware::emu::Bindery bindery_;
   std::set<std::string> kept_logged_;  // a kept job is logged once per reason
+  std::map<std::string, std::chrono::steady_clock::time_point> relay_retry_;
 };
 
 }  // namespace pelk::deliver

@@ -93,9 +93,13 @@ TEST_F(AgentTest, HandsRemoteMailToTheRelayOrKeepsIt) {
   EXPECT_EQ(LastLog(), "1A/7: kept: no relay command for bob@far.org");
   EXPECT_TRUE(volume_.HasJob("ME", 7));
 
-  EXPECT_EQ(MakeAgent(RelayScript(75)).RunOnce().kept, 1);
+  Agent failing = MakeAgent(RelayScript(75));
+  EXPECT_EQ(failing.RunOnce().kept, 1);
   EXPECT_EQ(LastLog(), "1A/7: kept: relay command exited with status 75 for bob@far.org");
   EXPECT_TRUE(volume_.HasJob("ME", 7));
+  fs::remove(volume_.root() / "args");
+  EXPECT_EQ(failing.RunOnce().kept, 1);
+  EXPECT_FALSE(fs::exists(volume_.root() / "args")) << "the failed relay waits before a retry";
 
   EXPECT_EQ(MakeAgent(RelayScript(0)).RunOnce().handed_on, 1);
   EXPECT_EQ(TestVolume::Read(volume_.root() / "args"), "-t -oi -f me@pelk.test bob@far.org\n");
