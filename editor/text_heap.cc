@@ -31,33 +31,58 @@ TextHeap::~TextHeap() {
 HeapRef TextHeap::Allocate(uint64_t bytes) {
   if (!base_ || bytes == 0) return 0;
   uint64_t want = Round(bytes) / kUnit;
-  uint32_t prev = 0;
-  for (uint32_t ref = first_free_; ref != 0; prev = ref, ref = Block(ref)->next) {
+  if (want > UINT32_MAX) return 0;
+  uint32_t cls = static_cast<uint32_t>(std::min<uint64_t>(want, kHintClasses - 1));
+  uint32_t prev = skip_[cls];
+  uint32_t ref = prev ? Block(prev)->next : first_free_;
+  for (; ref != 0; prev = ref, ref = Block(ref)->next) {
     FreeBlock* block = Block(ref);
     if (block->units < want) continue;
+    if (want < kHintClasses) skip_[want] = prev;
     uint32_t rest_next = block->next;
+    uint32_t replacement = prev;
     if (block->units > want) {
       auto rest = static_cast<uint32_t>(ref + want);
       *Block(rest) = FreeBlock{block->next, static_cast<uint32_t>(block->units - want)};
       rest_next = rest;
+      replacement = rest;
     }
     if (prev) {
       Block(prev)->next = rest_next;
     } else {
       first_free_ = rest_next;
     }
+    BlockGone(ref, replacement);
     stale_ = true;
     return ref;
   }
+  if (want < kHintClasses) skip_[want] = prev;
   return 0;
+}
+
+// Block `ref` left the list (or shrank into `replacement`): hints that named
+// it name its stand-in, which is no larger.
+void TextHeap::BlockGone(uint32_t ref, uint32_t replacement) {
+  for (uint32_t& hint : skip_) {
+    if (hint == ref) hint = replacement;
+  }
+  if (free_hint_ == ref) free_hint_ = replacement;
+}
+
+// The free block at `ref` is new or larger: hints at or past it no longer
+// hold, so they start over.
+void TextHeap::BlockGrew(uint32_t ref) {
+  for (uint32_t& hint : skip_) {
+    if (hint >= ref) hint = 0;
+  }
 }
 
 void TextHeap::Free(HeapRef ref, uint64_t bytes) {
   if (ref == 0 || bytes == 0) return;
   auto units = static_cast<uint32_t>(Round(bytes) / kUnit);
   assert(ref + uint64_t{units} <= units_);
-  uint32_t prev = 0;
-  uint32_t next = first_free_;
+  uint32_t prev = free_hint_ != 0 && free_hint_ < ref ? free_hint_ : 0;
+  uint32_t next = prev ? Block(prev)->next : first_free_;
   while (next != 0 && next < ref) {
     prev = next;
     next = Block(next)->next;
@@ -67,15 +92,20 @@ void TextHeap::Free(HeapRef ref, uint64_t bytes) {
   if (next != 0 && ref + units == next) {
     Block(ref)->units += Block(next)->units;
     Block(ref)->next = Block(next)->next;
+    BlockGone(next, ref);
   }
+  uint32_t merged = ref;
   if (prev == 0) {
     first_free_ = ref;
   } else if (prev + Block(prev)->units == ref) {
     Block(prev)->units += Block(ref)->units;
     Block(prev)->next = Block(ref)->next;
+    merged = prev;
   } else {
     Block(prev)->next = ref;
   }
+  BlockGrew(merged);
+  free_hint_ = merged;
   stale_ = true;
 }
 

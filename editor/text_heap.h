@@ -54,6 +54,18 @@ class TextHeap {
   };
   FreeBlock* Block(uint32_t ref) { return reinterpret_cast<FreeBlock*>(Ptr(ref)); }
   void Recount();
+  void BlockGone(uint32_t ref, uint32_t replacement);
+  void BlockGrew(uint32_t ref);
+
+  // Search hints that keep first fit fast when many small fragments lie at
+  // the low end: every free block up to and including skip_[k] (in address
+  // order) is smaller than k units, so a search for k units may start
+  // after it. 0 means "start at the first free block".
+  static constexpr uint32_t kHintClasses = 128;
+  uint32_t skip_[kHintClasses] = {};
+  // A free block at or below the last freed address, where the next Free's
+  // walk may start (0 = from the first block).
+  uint32_t free_hint_ = 0;
 
   uint8_t* base_ = nullptr;
   uint64_t mapped_ = 0;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace pelk::editor {
 namespace {
 
@@ -48,6 +50,32 @@ TEST(TextHeap, ReportsExhaustion) {
   EXPECT_EQ(heap.TotalFree(), 0u);
   heap.Free(whole, all);
   EXPECT_EQ(heap.LargestFree(), all);
+}
+
+}  // namespace
+}  // namespace pelk::editor
+
+namespace pelk::editor {
+namespace {
+
+// Many small holes at the low end must not hide a hole that later grows
+// large enough: the first fit is always the lowest block that fits.
+TEST(TextHeap, FirstFitStaysLowestAmongManyFragments) {
+  TextHeap heap(1 << 20);
+  std::vector<HeapRef> blocks;
+  for (int i = 0; i < 200; ++i) blocks.push_back(heap.Allocate(16));
+  for (int i = 0; i < 200; i += 2) heap.Free(blocks[i], 16);  // 100 holes of 16 bytes
+  HeapRef big = heap.Allocate(32);
+  EXPECT_GT(big, blocks.back());  // no hole fits: past the fragments
+  EXPECT_EQ(heap.Allocate(16), blocks[0]);  // a hole that fits exactly
+  heap.Free(blocks[11], 16);  // joins the holes at 10 and 12: 48 bytes
+  EXPECT_EQ(heap.Allocate(40), blocks[10]);
+  EXPECT_EQ(heap.Allocate(8), blocks[2]);       // splits the lowest hole
+  EXPECT_EQ(heap.Allocate(16), blocks[4]);      // its rest is too small
+  EXPECT_EQ(heap.Allocate(8), blocks[2] + 1);   // but not for 8 bytes
+  EXPECT_EQ(heap.Allocate(8), blocks[6]);       // the next hole up
+  heap.Free(big, 32);
+  EXPECT_EQ(heap.Allocate(32), big);
 }
 
 }  // namespace
