@@ -281,3 +281,39 @@ TEST(EditorScreen, ChangeFilenameRefusesANameInUse) {
 
 }  // namespace
 }  // namespace pelk::editor
+
+namespace pelk::editor {
+namespace {
+
+TEST(EditorWindows, AnotherWindowOnTheSameFileKeepsItsLine) {
+  EditorFixture f;
+  std::string text;
+  for (int i = 1; i <= 30; ++i) text += "line " + std::to_string(i) + "\r\n";
+  f.Start({f.dir().Write("a.txt", text)});
+  Editor& e = f.editor();
+  f.model().MoveToLine(20);
+  f.buffer().win_row = 5;
+  e.RunCommand(Cmd::SplitWindow);  // one file: both windows show it
+  e.RunCommand(Cmd::BegFile);
+  e.RunCommand(Cmd::AddLine);
+  e.RunCommand(Cmd::AddLine);
+  e.RunCommand(Cmd::DelLine);
+  e.RunCommand(Cmd::NextWindow);
+  EXPECT_EQ(f.buffer().line, 21);
+  EXPECT_EQ(f.model().line().View(), "line 20");
+}
+
+TEST(EditorSession, NoFileOnTheCommandLineAsksForOne) {
+  EditorFixture f;
+  std::string path = f.dir().Path("new.txt");
+  f.Type(path);
+  f.Key(key::kEnter);
+  f.Start({});
+  EXPECT_EQ(f.buffer().name, path);
+  EXPECT_TRUE(f.buffer().new_file);
+  EXPECT_TRUE(f.Shows("Editing new file: " + path));
+  EXPECT_FALSE(std::filesystem::exists(path));  // created only when saved
+}
+
+}  // namespace
+}  // namespace pelk::editor
