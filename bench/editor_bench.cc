@@ -1,7 +1,8 @@
 // Loading and saving a generated file of about 100 MB and 2,000,000 lines
 // with the editor's text model, and the same with `vim -u NONE -es` in the
-// same run. Each "Peak" case runs in a child process so that its peak
-// resident memory (counter peak_MiB) is its own.
+// same run. The cases with a peak_MiB counter run as separate processes, so
+// the time includes starting the program and the counter is that process's
+// peak resident memory.
 //
 //   editor_bench [--benchmark_filter=...]   (PELK_BENCH_FILE=path reuses a file)
 
@@ -54,7 +55,8 @@ const std::string& InputFile() {
   return path;
 }
 
-std::string OutputFile() { return "/tmp/pelk-editor-bench-out-" + std::to_string(getpid()) + ".txt"; }
+std::string OutputFile() {
+  if (const char* given = std::getenv("PELK_BENCH_OUT")) return given; return "/tmp/pelk-editor-bench-out-" + std::to_string(getpid()) + ".txt"; }
 
 // Loads the input into a fresh model; the model stays for saving.
 std::unique_ptr<TextModel> Load(Config& config, QuietHooks& hooks) {
@@ -84,48 +86,58 @@ void DrSave(benchmark::State& state) {
   std::remove(out.c_str());
 }
 
-// Runs `child` in a child process; the counter is its peak resident size.
-template <typename F>
-void InChild(benchmark::State& state, F child) {
-  long peak_kib = 0;
-  for (auto _ : state) {
-    pid_t pid = fork();
-    if (pid == 0) _exit(child());
-    int status = 0;
-    struct rusage usage {};
-    wait4(pid, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("child failed");
-    peak_kib = std::max(peak_kib, usage.ru_maxrss);
+// Peak memory is measured by a fresh copy of this program ("--peak"): it
+// forks the measured process from its own small image and reports the
+// child's peak resident size, so the benchmark's own memory does not count.
+int PeakMain(int argc, char** argv) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (std::string(argv[2]) == "dr") {
+      Config config = DefaultConfig();
+      QuietHooks hooks;
+      setenv("PELK_BENCH_FILE", argv[3], 1);
+      auto model = Load(config, hooks);
+      bool ok = model->WriteRange(argv[4], false, false);
+      _exit(ok && model->current()->count >= kLines ? 0 : 1);
+    }
+    execvp(argv[2], argv + 2);
+    _exit(127);
   }
+  int status = 0;
+  struct rusage usage {};
+  wait4(pid, &status, 0, &usage);
+  std::printf("%ld\n", usage.ru_maxrss);
+  (void)argc;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+// Runs `args` under "--peak"; the counter is the peak resident size.
+void Measured(benchmark::State& state, const std::string& args) {
+  long peak_kib = 0;
+  std::string out = OutputFile();
+  for (auto _ : state) {
+    std::string cmd = "/proc/" + std::to_string(getpid()) + "/exe --peak " + args + " </dev/null 2>/dev/null";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    long kib = 0;
+    if (!pipe || std::fscanf(pipe, "%ld", &kib) != 1) state.SkipWithError("measuring failed");
+    int rc = pipe ? pclose(pipe) : -1;
+    if (rc != 0) state.SkipWithError("measured program failed");
+    peak_kib = std::max(peak_kib, kib);
+  }
+  std::remove(out.c_str());
   state.counters["peak_MiB"] = static_cast<double>(peak_kib) / 1024.0;
 }
 
 void DrLoadSavePeak(benchmark::State& state) {
-  InChild(state, [] {
-    Config config = DefaultConfig();
-    QuietHooks hooks;
-    auto model = Load(config, hooks);
-    std::string out = OutputFile();
-    bool ok = model->WriteRange(out, false, false);
-    std::remove(out.c_str());
-    return ok ? 0 : 1;
-  });
-}
-
-int RunVim(const std::string& commands) {
-  std::string out = OutputFile();
-  std::string cmd = "vim -u NONE -i NONE -n -es " + commands + " '" + InputFile() + "' </dev/null >/dev/null 2>&1";
-  int rc = std::system(cmd.c_str());
-  std::remove(out.c_str());
-  return rc == 0 ? 0 : 1;
+  Measured(state, "dr '" + InputFile() + "' '" + OutputFile() + "'");
 }
 
 void VimLoad(benchmark::State& state) {
-  InChild(state, [] { return RunVim("-c 'q!'"); });
+  Measured(state, "vim -u NONE -i NONE -n -es -c 'q!' '" + InputFile() + "'");
 }
 
 void VimLoadSavePeak(benchmark::State& state) {
-  InChild(state, [] { return RunVim("-c 'w! " + OutputFile() + "' -c 'q!'"); });
+  Measured(state, "vim -u NONE -i NONE -n -es -c 'w! " + OutputFile() + "' -c 'q!' '" + InputFile() + "'");
 }
 
 BENCHMARK(DrLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -137,4 +149,10 @@ BENCHMARK(VimLoadSavePeak)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 }  // namespace pelk::editor
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc >= 3 && std::string(argv[1]) == "--peak") return pelk::editor::PeakMain(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
