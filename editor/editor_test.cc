@@ -23,7 +23,10 @@ TEST(EditorSession, StatusLineTypingWrapAndSaveWithBackup) {
 
   f.config().RightMargin = 20;
   f.Key(key::kEnd);
-  f.Type(" and some words that wrap");
+  f.Type(" and");
+  f.Run();
+  EXPECT_EQ(f.Row(1)[33], '*');  // an edit of the current line counts
+  f.Type(" some words that wrap");
   f.Key(key::kEnter);
   f.Type("next");
   f.Key(key::kBackspace);
