@@ -144,7 +144,7 @@ TEST_F(PrintTest, UnwatchedNamesAreNotChecked) {
 }
 
 TEST_F(PrintTest, APrinterThatStaysBusyOffersEscAfterAWhile) {
-  QueueFirst([](auto& keys) { keys.Wait(50ms).Key(0x01, 27); });
+  QueueFirst([](auto& keys) { keys.Key(0x01, 27); });
   status_ = printer::FakeStatus{kBusyStatus};
   CommandContext ctx = Context();
   int pauses = 0;
