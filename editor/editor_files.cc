@@ -31,7 +31,13 @@ bool IsFile(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-bool IsReadOnly(const std::string& path) { return access(path.c_str(), W_OK) != 0 && errno == EACCES; }
+// Read-only as DOS sees it (no write bit at all), or a file this user may
+// not write: the save's rename would otherwise replace it behind its owner.
+bool IsReadOnly(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && !(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) return true;
+  return access(path.c_str(), W_OK) != 0 && errno == EACCES;
+}
 
 std::vector<std::string> SplitBlanks(std::string_view text) {
   std::vector<std::string> out;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <functional>
 
 #include "editor/editor_fixture.h"
@@ -316,6 +318,30 @@ TEST(EditorSession, NoFileOnTheCommandLineAsksForOne) {
   EXPECT_TRUE(f.buffer().new_file);
   EXPECT_TRUE(f.Shows("Editing new file: " + path));
   EXPECT_FALSE(std::filesystem::exists(path));  // created only when saved
+}
+
+}  // namespace
+}  // namespace pelk::editor
+
+namespace pelk::editor {
+namespace {
+
+TEST(EditorSession, ReadOnlyFileIsShownAndNotSaved) {
+  EditorFixture f;
+  std::string path = f.dir().Write("ro.txt", "fixed\r\n");
+  chmod(path.c_str(), 0444);
+  f.Pause();
+  f.Key(key::kEsc);
+  f.Start({path});
+  EXPECT_TRUE(f.ShownAtPause(0, "File is marked as READONLY - Press <Esc>"));
+  f.Type("x");
+  f.Key(Ctrl('K'));
+  f.Type("s");
+  f.Pause();
+  f.Key(key::kEsc);
+  f.Run();
+  EXPECT_TRUE(f.ShownAtPause(1, "Can't save READONLY files - Press <Esc>"));
+  EXPECT_EQ(ReadAll(path), "fixed\r\n");
 }
 
 }  // namespace

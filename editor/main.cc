@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
   options.cols = 0;  // every column and row the terminal has
   options.rows = 0;
   options.terminal.alternate_screen = true;
+  options.terminal.mouse = false;  // no mouse commands: leave selecting text to the terminal
   std::string error;
   std::unique_ptr<console::Console> console = console::OpenConsole(options, &error);
   if (!console) {
