@@ -7,17 +7,26 @@
 
 namespace pelk::editor {
 
+namespace {
+// The smallest arena worth having (64 KB).
+constexpr uint64_t kMinUnits = 65536 / TextHeap::kUnit;
+}  // namespace
+
 TextHeap::TextHeap(uint64_t bytes) {
   uint64_t units = std::min<uint64_t>(bytes / kUnit, UINT32_MAX);
+  // Like asking DOS for the largest free block: when the host will not map
+  // that much address space, take the largest size it will.
   if (units < 2) return;
-  mapped_ = units * kUnit;
-  void* base = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE,
-                    MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (base == MAP_FAILED) {
-    mapped_ = 0;
-    return;
+  void* base = MAP_FAILED;
+  for (;;) {
+    base = mmap(nullptr, units * kUnit, PROT_READ | PROT_WRITE,
+                MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (base != MAP_FAILED || units / 2 < kMinUnits) break;
+    units /= 2;
   }
+  if (base == MAP_FAILED) return;
   base_ = static_cast<uint8_t*>(base);
+  mapped_ = units * kUnit;
   units_ = static_cast<uint32_t>(units);
   // Unit 0 stays unused so that 0 can mean "nothing".
   first_free_ = 1;
