@@ -1,0 +1,158 @@
+// The mailer as a user meets it: `pelk-start` on a fresh volume in an
+// 80x25 tmux window, a mailbox shown, read and written back. Skipped when
+// tmux is missing.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Shell(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    ::pclose(pipe);
+  }
+  return out;
+}
+
+std::string Quote(const std::string& text) { return "'" + text + "'"; }
+
+class MailE2eTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (Shell("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+    const char* bin = std::getenv("PELK_BIN");
+    bin_ = bin ? bin : "build/bin";
+    if (!fs::exists(bin_ / "pelk-start") || !fs::exists(bin_ / "mail")) {
+      GTEST_SKIP() << "pelk-start or mail not built in " << bin_;
+    }
+    std::string pattern = (fs::temp_directory_path() / "pelk-e2e-XXXXXX").string();
+    home_ = ::mkdtemp(pattern.data());
+    socket_ = "pelk-mail-e2e-" + std::to_string(::getpid());
+  }
+  void TearDown() override {
+    if (!socket_.empty()) Shell("tmux -L " + socket_ + " kill-server 2>/dev/null");
+    if (!home_.empty()) fs::remove_all(home_);
+  }
+
+  // Runs `pelk-start` in a fresh 80x25 window; the exit code is printed
+  // after it ends.
+  void Start() {
+    // Each run gets a server of its own: a killed one may still be going.
+    Shell("tmux -L " + socket_ + " kill-server 2>/dev/null");
+    socket_ = "pelk-mail-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++runs_);
+    std::string command = "env PELK_HOME=" + Quote((home_ / "vol").string()) +
+                          " PELK_LOGIN=TESTER TERM=xterm " + Quote((bin_ / "pelk-start").string()) +
+                          "; echo rc=$?; sleep 600";
+    Shell("tmux -L " + socket_ + " new-session -d -s m -x 80 -y 25 " + Quote(command));
+  }
+  std::string Screen() { return Shell("tmux -L " + socket_ + " capture-pane -p -t m"); }
+  std::string Line(int row) {  // 1-based
+    std::istringstream lines(Screen());
+    std::string line;
+    for (int i = 0; i < row && std::getline(lines, line); ++i) {}
+    return line;
+  }
+  void Send(const std::string& keys) { Shell("tmux -L " + socket_ + " send-keys -t m " + keys); }
+  // Waits (at most 20 s) until the screen shows `text`.
+  bool WaitFor(const std::string& text) {
+    for (int i = 0; i < 200; ++i) {
+      if (Screen().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  fs::path MailDir() {
+    for (const auto& entry : fs::directory_iterator(home_ / "vol" / "MAIL")) return entry.path();
+    return {};
+  }
+
+  fs::path bin_, home_;
+  std::string socket_;
+  int runs_ = 0;
+};
+
+TEST_F(MailE2eTest, FirstRunThenEmptyListWithTickingClockAndQuit) {
+  Start();
+  ASSERT_TRUE(WaitFor("You have not setup the mailer")) << Screen();
+  EXPECT_TRUE(WaitFor("Press ENTER to continue"));
+  Send("Enter");
+  ASSERT_TRUE(WaitFor("No Mail for TESTER")) << Screen();
+  EXPECT_NE(Line(2).find("TESTER.MSG"), std::string::npos);
+  // The clock at column 71 of row 3 moves on.
+  std::string before = Line(3);
+  bool ticked = false;
+  for (int i = 0; i < 40 && !ticked; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ticked = Line(3) != before;
+  }
+  EXPECT_TRUE(ticked) << before;
+  Send("F3");
+  ASSERT_TRUE(WaitFor("rc=0")) << Screen();
+  EXPECT_EQ(Screen().find("No Mail for"), std::string::npos) << "the shell's screen is back";
+}
+
+TEST_F(MailE2eTest, ShowsAFilteredMessageAndWritesTheReadMarkBack) {
+  Start();  // the first run sets the volume up
+  ASSERT_TRUE(WaitFor("Press ENTER to continue"));
+  Send("Enter");
+  ASSERT_TRUE(WaitFor("No Mail for TESTER"));
+  Send("F3");
+  ASSERT_TRUE(WaitFor("rc=0"));
+
+  fs::path box = MailDir() / "TESTER.MSG";
+  std::ofstream(box, std::ios::binary)
+      << "From ann@example.org Sat Dec 12 10:00:00 2026\n"
+         "Received: from relay.example.org\n"
+         "Message-ID: <1@example.org>\n"
+         "From: Ann <ann@example.org>\n"
+         "Subject: lunch\n"
+         "\n"
+         "Shall we meet at noon?\n"
+         "From bob@example.org Sat Dec 12 11:00:00 2026\n"
+         "From: bob@example.org\n"
+         "Subject: old news\n"
+         "\n"
+         "Delete me.\n";
+  Start();
+  ASSERT_TRUE(WaitFor("2 messages")) << Screen();
+  EXPECT_NE(Screen().find("old news"), std::string::npos);
+  Send("Delete");                  // the newest, under the bar
+  Send("Enter");                   // then the one below it
+  ASSERT_TRUE(WaitFor("Shall we meet at noon?")) << Screen();
+  std::string page = Screen();
+  EXPECT_EQ(page.find("Received:"), std::string::npos);
+  EXPECT_EQ(page.find("Message-ID:"), std::string::npos);
+  Send("Enter");
+  ASSERT_TRUE(WaitFor("2 messages"));
+  Send("F3");
+  ASSERT_TRUE(WaitFor("rc=0")) << Screen();
+  std::ifstream in(box, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(),
+            "From ann@example.org Sat Dec 12 10:00:00 2026\n"
+            "Received: from relay.example.org\n"
+            "Message-ID: <1@example.org>\n"
+            "From: Ann <ann@example.org>\n"
+            "Subject: lunch\n"
+            "Status: Read\n"
+            "\n"
+            "Shall we meet at noon?\n");
+}
+
+}  // namespace
