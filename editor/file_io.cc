@@ -68,6 +68,58 @@ bool TextModel::AppendLoadedLine(std::string_view text) {
   return true;
 }
 
+namespace {
+
+// Where the next line of a chunk ends.
+struct LineCut {
+  enum Kind { kLine, kCarry, kEnd } kind = kEnd;
+  size_t length = 0;    // bytes of the line's text
+  size_t consumed = 0;  // bytes used up, with the line end
+  bool split = false;   // a long line cut at 512
+};
+
+// Looks at most 513 bytes ahead for a line feed. A line without one is cut
+// at 512 characters; the tail of a chunk waits for the next chunk unless
+// the file ends, where a final Ctrl-Z is dropped.
+LineCut CutLine(const char* p, size_t rest, bool eof) {
+  const void* lf = std::memchr(p, '\n', std::min<size_t>(rest, kMaxLine + 1));
+  if (lf) {
+    size_t length = static_cast<size_t>(static_cast<const char*>(lf) - p);
+    size_t consumed = length + 1;
+    if (length > 0 && p[length - 1] == '\r') --length;
+    return {LineCut::kLine, length, consumed};
+  }
+  if (rest >= kMaxLine + 2 && p[kMaxLine] == '\r' && p[kMaxLine + 1] == '\n') {
+    // A full 512-character line of a DOS file is one line, not a split.
+    return {LineCut::kLine, kMaxLine, kMaxLine + 2};
+  }
+  if (!eof && rest <= kMaxLine + 1) return {LineCut::kCarry, rest, rest};
+  if (rest > kMaxLine) return {LineCut::kLine, kMaxLine, kMaxLine, true};
+  size_t length = rest;
+  if (length > 0 && p[length - 1] == kCtrlZ) --length;
+  if (length == 0) return {LineCut::kEnd, 0, rest};
+  return {LineCut::kLine, length, rest};
+}
+
+}  // namespace
+
+// The read buffer: up to four blocks, keeping only the last, so that it
+// lies as high as possible, clear of the lines allocated from the low end.
+HeapRef TextModel::TakeReadBuffer(uint64_t* size) {
+  uint64_t chunk = std::min({heap_.LargestFree(), heap_.TotalFree() / 4, kMaxChunk});
+  chunk &= ~uint64_t{TextHeap::kUnit - 1};
+  if (chunk <= kMinChunk) return 0;
+  HeapRef buffer = 0;
+  for (int i = 0; i < 4; ++i) {
+    HeapRef next = heap_.Allocate(chunk);
+    if (next == 0) break;
+    if (buffer) heap_.Free(buffer, chunk);
+    buffer = next;
+  }
+  *size = chunk;
+  return buffer;
+}
+
 LoadResult TextModel::ReadFile(const std::string& path, LineNo* lines_read, int* long_lines) {
   *lines_read = 0;
   *long_lines = 0;
@@ -83,22 +135,9 @@ LoadResult TextModel::ReadFile(const std::string& path, LineNo* lines_read, int*
   char carry[kCarryMax];
   size_t carry_len = 0;
   bool eof = false;
-  while (!eof) {
-    uint64_t chunk = std::min({heap_.LargestFree(), heap_.TotalFree() / 4, kMaxChunk});
-    chunk &= ~uint64_t{TextHeap::kUnit - 1};
-    if (chunk <= kMinChunk) {
-      result = LoadResult::kMemoryFull;
-      break;
-    }
-    // Up to four blocks, keeping only the last: the read buffer then lies
-    // as high as possible, clear of the lines allocated from the low end.
-    HeapRef buffer = 0;
-    for (int i = 0; i < 4; ++i) {
-      HeapRef next = heap_.Allocate(chunk);
-      if (next == 0) break;
-      if (buffer) heap_.Free(buffer, chunk);
-      buffer = next;
-    }
+  while (!eof && result != LoadResult::kMemoryFull) {
+    uint64_t chunk = 0;
+    HeapRef buffer = TakeReadBuffer(&chunk);
     if (buffer == 0) {
       result = LoadResult::kMemoryFull;
       break;
@@ -115,45 +154,24 @@ LoadResult TextModel::ReadFile(const std::string& path, LineNo* lines_read, int*
     }
     eof = static_cast<size_t>(got) < want;
     size_t size = carry_len + static_cast<size_t>(got);
-    size_t pos = 0;
     carry_len = 0;
-    while (pos < size) {
-      size_t rest = size - pos;
-      const char* p = data + pos;
-      const char* lf = static_cast<const char*>(std::memchr(p, '\n', std::min<size_t>(rest, kMaxLine + 1)));
-      size_t line_len;
-      size_t consumed;
-      if (lf) {
-        line_len = static_cast<size_t>(lf - p);
-        consumed = line_len + 1;
-        if (line_len > 0 && p[line_len - 1] == '\r') --line_len;
-      } else if (rest >= kMaxLine + 2 && p[kMaxLine] == '\r' && p[kMaxLine + 1] == '\n') {
-        // A full 512-character line of a DOS file is one line, not a split.
-        line_len = kMaxLine;
-        consumed = kMaxLine + 2;
-      } else if (!eof && rest <= kMaxLine + 1) {
-        std::memcpy(carry, p, rest);
-        carry_len = rest;
+    for (size_t pos = 0; pos < size;) {
+      LineCut cut = CutLine(data + pos, size - pos, eof);
+      if (cut.kind == LineCut::kEnd) break;
+      if (cut.kind == LineCut::kCarry) {
+        std::memcpy(carry, data + pos, cut.length);
+        carry_len = cut.length;
         break;
-      } else if (rest > kMaxLine) {
-        line_len = kMaxLine;
-        consumed = kMaxLine;
-        ++*long_lines;
-      } else {
-        line_len = rest;
-        consumed = rest;
-        if (line_len > 0 && p[line_len - 1] == kCtrlZ) --line_len;
-        if (line_len == 0) break;
       }
-      if (!AppendLoadedLine({p, line_len})) {
+      if (!AppendLoadedLine({data + pos, cut.length})) {
         result = LoadResult::kMemoryFull;
         break;
       }
       ++*lines_read;
-      pos += consumed;
+      *long_lines += cut.split;
+      pos += cut.consumed;
     }
     heap_.Free(buffer, chunk);
-    if (result == LoadResult::kMemoryFull) break;
   }
   if (*lines_read > 0) {
     BlockLinesInserted(start, *lines_read);

@@ -158,6 +158,7 @@ class TextModel {
   void LinkAfter(HeapRef where, HeapRef ref);
   void Unlink(HeapRef ref);
   bool AppendLoadedLine(std::string_view text);
+  HeapRef TakeReadBuffer(uint64_t* size);
   bool StoreLine(std::string_view text);
   void BlockLinesInserted(LineNo after, LineNo count);
   void BlockLineDeleted(LineNo line);
