@@ -1,0 +1,154 @@
+#include "mail/compose_confirm.h"
+
+#include <cctype>
+
+#include "mail/compose_file.h"
+#include "mail/gateway.h"
+#include "mail/print_command.h"
+#include "platform/dos/exec.h"
+#include "platform/dos/files.h"
+#include "platform/dos/runtime_error.h"
+#include "platform/toolkit/input_field.h"
+#include "queue/compose_queue.h"
+#include "queue/send_settings.h"
+#include "queue/sending_notice.h"
+#include "screen/shell_error.h"
+
+namespace pelk::mail {
+
+namespace {
+
+constexpr int kTextCol = 3;
+constexpr int kFieldCol = 16;
+constexpr int kPrintingCol = 20;
+constexpr std::size_t kMailingWidth = 75;
+constexpr std::string_view kMailingTo = "Mailing to ";
+constexpr std::string_view kOkToSend = "OK to send ?      (Yes,No,Edit,Print)";
+constexpr std::string_view kPrinting = "Printing...               ";
+struct HotLetter {
+  int col;
+  char letter;
+};
+constexpr HotLetter kHotLetters[] = {{22, 'Y'}, {26, 'N'}, {29, 'E'}, {34, 'P'}};
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& ch : out) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return out;
+}
+
+// The program's own name: the first word of EDIT after its last separator.
+std::string ProgramName(std::string_view edit) {
+  std::string upper = Upper(edit);
+  std::size_t start = upper.find_first_not_of(' ');
+  if (start == std::string::npos) return "";
+  std::size_t end = upper.find(' ', start);
+  std::string word = upper.substr(start, end == std::string::npos ? end : end - start);
+  std::size_t slash = word.find_last_of("\\/:");
+  return slash == std::string::npos ? word : word.substr(slash + 1);
+}
+
+void RunEditor(CommandContext& ctx, std::string_view path) {
+  const config::Configuration& config = ctx.config;
+  std::string argument = EditorArgument(config.edit.str(), FirstEmptyLine(path));
+  dos::Result<std::filesystem::path> host = dos::ResolvePath(path);
+  if (!host) dos::RuntimeError(host.error(), path);
+  ctx.tk.CursorOn();
+  std::string tail = EditorCommandTail(config.edit.str(), dos::HostPathText(*host), argument);
+  dos::Result<int> ran = dos::RunCommandInterpreter(tail);
+  if (!ran) {
+    ModalScope modal(ctx);
+    screen::ShowShellError(ctx.tk, ctx.palette, ran.error());
+  }
+}
+
+void DrawConfirmation(CommandContext& ctx, std::string_view destination) {
+  toolkit::Toolkit& tk = ctx.tk;
+  const screen::Palette& p = ctx.palette;
+  const int upper_row = ctx.rows - 2;
+  const int prompt_row = ctx.rows - 1;
+  tk.Fill(2, upper_row, 79, prompt_row, p.normal.fg, p.normal.bg, ' ');
+  std::string mailing = std::string(kMailingTo) + Upper(destination);
+  if (mailing.size() > kMailingWidth) mailing.resize(kMailingWidth);
+  tk.WriteAt(kTextCol, upper_row, p.normal.fg, p.normal.bg, mailing);
+  tk.WriteAt(kTextCol, prompt_row, p.normal.fg, p.normal.bg, kOkToSend);
+  for (const HotLetter& hot : kHotLetters) {
+    tk.WriteAt(hot.col, prompt_row, p.highlight.fg, p.highlight.bg, std::string(1, hot.letter));
+  }
+}
+
+char AskToSend(CommandContext& ctx, std::string_view destination) {
+  DrawConfirmation(ctx, destination);
+  const toolkit::InputColors& colors = ctx.tk.input_colors();
+  std::string field = toolkit::PromptChar(ctx.tk, kFieldCol, ctx.rows - 1, "", colors.prompt,
+                                          colors.field, "Y", 1);
+  return ConfirmAnswer(field);
+}
+
+void RemoveIfThere(const std::string& path) {
+  if (!dos::Exists(path)) return;
+  dos::Status removed = dos::Remove(path);
+  if (!removed) dos::RuntimeError(removed.error(), path);
+}
+
+void Send(CommandContext& ctx) {
+  queue::SendSettings settings = queue::SendSettingsFrom(ctx.config);
+  const int rows = ctx.rows;
+  const screen::ColorPair normal = ctx.palette.normal;
+  toolkit::Toolkit& tk = ctx.tk;
+  queue::SendingNotice notice = [&tk, rows, normal](int16_t n) {
+    tk.WriteAt(queue::SendingNoticeColumn(n), queue::SendingNoticeRow(rows), normal.fg, normal.bg,
+               queue::SendingNoticeText(n));
+    tk.console().Present();
+  };
+  dos::Status sent = queue::QueueComposeFile(settings, dos::CurrentClock().Now(), notice);
+  if (!sent) dos::RuntimeError(sent.error(), queue::ComposeFilePath(settings));
+}
+
+}  // namespace
+
+std::string EditorArgument(std::string_view edit, int first_empty_line) {
+  const std::string upper = Upper(edit);
+  const std::string line = std::to_string(first_empty_line + 1);
+  const std::string program = ProgramName(edit);
+  if (upper.find("DR.EXE") != std::string::npos || program == "DR") return "-n" + line;
+  if (upper.find("EMPELK.EXE") != std::string::npos || upper.find("EMACS.EXE") != std::string::npos) {
+    return "-G" + line;
+  }
+  return "";
+}
+
+std::string EditorCommandTail(std::string_view edit, std::string_view host_path,
+                              std::string_view argument) {
+  return "/C " + std::string(edit) + " " + std::string(host_path) + " " + std::string(argument);
+}
+
+char ConfirmAnswer(std::string_view field) {
+  if (field.empty()) return 'Y';
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(field.front())));
+}
+
+void EditAndConfirm(CommandContext& ctx, std::string_view destination) {
+  const std::string path = UserMailFile(ctx.config, ".NEW");
+  char answer = 'E';
+  do {
+    if (answer == 'E') RunEditor(ctx, path);
+    (void)ctx.tk.RestoreScreen(kCommandSlot);
+    ShowGatewayLine(ctx.tk, {ctx.palette.normal.fg, ctx.palette.normal.bg}, ctx.config);
+    ctx.tk.CursorOn();
+    answer = AskToSend(ctx, destination);
+    if (answer == 'P') {
+      ctx.tk.WriteAt(kPrintingCol, ctx.rows - 1, ctx.palette.highlight.fg,
+                     ctx.palette.highlight.bg, kPrinting);
+      PrintComposeFile(ctx);
+    }
+  } while (answer != 'Y' && answer != 'N');
+  if (answer == 'Y') {
+    Send(ctx);
+  } else {
+    RemoveIfThere(path);
+  }
+  RemoveIfThere(UserMailFile(ctx.config, ".bak"));
+}
+
+}  // namespace pelk::mail

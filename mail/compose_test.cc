@@ -1,0 +1,334 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+
+#include "mail/compose_confirm.h"
+#include "mail/compose_file.h"
+#include "mail/compose_message.h"
+#include "mail/compose_test_fixture.h"
+#include "mail/reply_message.h"
+
+namespace pelk::mail::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kSep(78, '=');
+
+TEST(ComposeDateLine, Forms) {
+  struct Case {
+    dos::DateTime when;
+    const char* zone;
+    const char* want;
+  } cases[] = {
+      {{1992, 5, 6, 3, 9, 5, 0, 0}, "EST", "Date: Wed, 6 May 92 09:05:00 EST"},
+      {{2026, 12, 1, 2, 13, 15, 0, 0}, "UTC", "Date: Tue, 1 Dec 26 13:15:00 UTC"},
+      {{2000, 1, 31, 1, 0, 0, 9, 0}, "", "Date: Mon, 31 Jan 00 00:00:09 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.want);
+    EXPECT_EQ(DateLineText(c.when, c.zone), c.want);
+  }
+}
+
+TEST(ComposeEditor, ArgumentForTheKnownEditors) {
+  struct Case {
+    const char* edit;
+    int line;
+    const char* want;
+  } cases[] = {
+      {"Z:\\PELK\\DR.EXE", 0, "-n1"},      // no empty line at all
+      {"c:\\pelk\\dr.exe /x", 7, "-n8"},
+      {"\\PELK\\dr", 7, "-n8"},            // the Linux program of the same name
+      {"dr", 3, "-n4"},
+      {"C:\\UTIL\\EMACS.EXE", 7, "-G8"},
+      {"empelk.exe", 1, "-G2"},
+      {"vi", 7, ""},
+      {"\\bin\\drawit", 7, ""},
+      {"", 7, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edit);
+    EXPECT_EQ(EditorArgument(c.edit, c.line), c.want);
+  }
+  EXPECT_EQ(EditorCommandTail("vi", "/v/JO.NEW", ""), "/C vi /v/JO.NEW ");
+}
+
+TEST(ComposeConfirm, Answers) {
+  struct Case {
+    const char* field;
+    char want;
+  } cases[] = {{"Y", 'Y'}, {"", 'Y'}, {"n", 'N'}, {"p", 'P'}, {"e", 'E'}, {"x", 'X'}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    EXPECT_EQ(ConfirmAnswer(c.field), c.want);
+  }
+}
+
+TEST(ComposeReply, Subjects) {
+  struct Case {
+    const char* subject;
+    const char* want;
+  } cases[] = {
+      {"Re: lunch", "Re: lunch"},
+      {"RE: lunch", "Re: RE: lunch"},
+      {"Fwd: Re: lunch", "Fwd: Re: lunch"},
+      {"re: lunch", "Re: re: lunch"},
+      {"", "Re: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.subject);
+    EXPECT_EQ(ReplySubject(c.subject), c.want);
+  }
+}
+
+// Records the modal flag whenever the editor starts.
+class EditorLauncher : public dos::FakeLauncher {
+ public:
+  std::function<void()> on_run;
+  dos::Result<int> RunCommandInterpreter(std::string_view tail) override {
+    if (on_run) on_run();
+    return FakeLauncher::RunCommandInterpreter(tail);
+  }
+};
+
+class ComposeFlowTest : public ComposeTest {
+ protected:
+  ComposeFlowTest() {
+    dos::SetLauncher(&editor_);
+    editor_.on_run = [this] {
+      modal_while_editing_ = modal_;
+      seen_ = MailFile("JO.NEW");
+    };
+    config_.edit = "\\PELK\\dr";
+    current_subject_ = "  lunch on friday" + std::string(63, ' ');
+  }
+  void Compose(ComposeMode mode) {
+    backend_->Wait(1h);  // a key read after the script ends fails the test
+    (void)tk_->SaveScreen(kCommandSlot);
+    CommandContext ctx = Context();
+    if (mode == ComposeMode::kReply) {
+      ReplyToMessage(ctx);
+    } else {
+      ComposeMessage(ctx, mode);
+    }
+  }
+  std::string Tail(std::size_t i) const {
+    return i < editor_.calls().size() ? editor_.calls()[i].tail : "<none>";
+  }
+  std::string HostNew() const { return (MailDir() / "JO.NEW").string(); }
+
+  EditorLauncher editor_;
+  bool modal_while_editing_ = false;
+  std::string seen_;  // the compose file as the editor got it
+};
+
+TEST_F(ComposeFlowTest, NewMessageFileLayoutAndSending) {
+  WriteMailFile("sig.txt", "-- \r\nJo, room 12\r\n");
+  config_.signature = "Z:\\MAIL\\1A\\sig.txt";
+  config_.comment = "Sent with Pelk";
+  config_.reply = "jo@home.test";
+  Keys().Type(" ann, bob@far.test ");
+  Enter().Type("Hello  ");
+  Enter();
+  Enter();  // OK to send ? Y
+  Compose(ComposeMode::kNew);
+  EXPECT_EQ(seen_,
+            "Date: Wed, 6 May 92 09:05:00 EST\r\n"
+            "From: \"Jo Smith\" <JO@pelk.test>\r\n"
+            "To: <ann@pelk.test>,\r\n"
+            "    bob@far.test\r\n"
+            "Reply-to: jo@home.test\r\n"
+            "Subject: Hello\r\n"
+            "Comments: Sent with Pelk\r\n" +
+                kSep + "\r\n\r\n\r\n\r\n\r\n-- \r\nJo, room 12\r\n");
+  EXPECT_EQ(Tail(0), "/C \\PELK\\dr " + HostNew() + " -n10");
+  EXPECT_TRUE(modal_while_editing_);
+  EXPECT_FALSE(modal_);
+  EXPECT_EQ(MailFile("SEQUENCE.SEQ"), "2\r\n");
+  EXPECT_TRUE(MailFileExists("1.wrk") && MailFileExists("2.wrk"));
+  EXPECT_FALSE(MailFileExists("JO.NEW"));
+  EXPECT_FALSE(MailFileExists("JO.TO1"));
+  EXPECT_EQ(Text(3, 23, 29), "Mailing to ANN  BOB@FAR.TEST ");
+  EXPECT_EQ(Text(3, 24, 12), "OK to send ?");
+}
+
+TEST_F(ComposeFlowTest, EmptyDestinationCancels) {
+  Keys().Type("   ");
+  Enter();
+  Compose(ComposeMode::kNew);
+  EXPECT_FALSE(MailFileExists("JO.NEW"));
+  EXPECT_EQ(MailFile("JO.TO1"), "");
+  EXPECT_TRUE(editor_.calls().empty());
+  EXPECT_EQ(Text(3, 23, 8), "     To:");
+  EXPECT_EQ(Text(3, 24, 8), "Subject:");
+  EXPECT_FALSE(modal_);
+}
+
+TEST_F(ComposeFlowTest, NoDiscardsWithoutAJobNumber) {
+  WriteMailFile("JO.bak", "old");
+  Keys().Type("ann");
+  Enter();
+  Enter();
+  Keys().Type("n");
+  Enter();
+  Compose(ComposeMode::kNew);
+  EXPECT_FALSE(MailFileExists("JO.NEW"));
+  EXPECT_FALSE(MailFileExists("JO.bak"));
+  EXPECT_FALSE(MailFileExists("SEQUENCE.SEQ"));
+  EXPECT_FALSE(MailFileExists("1.wrk"));
+}
+
+TEST_F(ComposeFlowTest, PrintAndOtherAnswersAskAgainEditEditsAgainEscSends) {
+  Keys().Type("ann");
+  Enter();
+  Enter();
+  Keys().Type("p");
+  Enter();  // prints, asks again
+  Keys().Type("x");
+  Enter();  // asks again
+  Keys().Type("e");
+  Enter();  // edits again
+  Esc();    // sends
+  Compose(ComposeMode::kNew);
+  EXPECT_EQ(editor_.calls().size(), 2u);
+  EXPECT_EQ(Printout().substr(0, 9), " \r\nDate: ");
+  EXPECT_EQ(MailFile("SEQUENCE.SEQ"), "1\r\n");
+  EXPECT_FALSE(MailFileExists("JO.NEW"));
+}
+
+TEST_F(ComposeFlowTest, QuotedDestinationIsWrittenAsTyped) {
+  WriteMailFile("sig.txt", "");
+  Keys().Type("\"Ann Lee\" <ann@far.test>");
+  Enter();
+  Keys().Type("   ");
+  Enter();
+  Keys().Type("n");
+  Enter();
+  Compose(ComposeMode::kNew);
+  EXPECT_NE(seen_.find("\r\nTo: \"Ann Lee\" <ann@far.test>\r\n"), std::string::npos);
+  EXPECT_NE(seen_.find("\r\nSubject:\r\n"), std::string::npos);  // only blanks typed
+}
+
+TEST_F(ComposeFlowTest, AliasesExpandIntoTheToBlock) {
+  tree_.Write("pelk/alias", "team\r\n  ann\r\n  bob@far.test\r\n");
+  Keys().Type("team,cy");
+  Enter();
+  Enter();
+  Keys().Type("n");
+  Enter();
+  Compose(ComposeMode::kNew);
+  EXPECT_NE(seen_.find("\r\nTo: <ann@pelk.test>,\r\n    bob@far.test,\r\n    <cy@pelk.test>\r\n"),
+            std::string::npos)
+      << seen_;
+}
+
+TEST_F(ComposeFlowTest, GatewayIdentityInTheHeaderAndTheGatewayLine) {
+  config_.gw_force = "Y";
+  config_.gw_realname = "";
+  config_.gw_user = "jsmith";
+  config_.gw_host = "gw.test";
+  config_.gw_gate = "UUCP";
+  config_.reply = "never@used.test";
+  config_.gw_reply = "jsmith@gw.test";
+  Keys().Type("bob@far.test");
+  Enter();
+  Enter();
+  Keys().Type("n");
+  Enter();
+  Compose(ComposeMode::kNew);
+  EXPECT_NE(seen_.find("\r\nFrom:  <jsmith@gw.test>\r\nTo: bob@far.test\r\n"
+                       "Reply-to: jsmith@gw.test\r\n"),
+            std::string::npos)
+      << seen_;
+  EXPECT_EQ(Text(33, 22, 15), " GATEWAY: UUCP ");
+}
+
+TEST_F(ComposeFlowTest, FromLineWithoutRealName) {
+  config_.realname = "";
+  Keys().Type("bob@far.test");
+  Enter();
+  Enter();
+  Keys().Type("n");
+  Enter();
+  Compose(ComposeMode::kNew);
+  EXPECT_NE(seen_.find("\r\nFrom:  <JO@pelk.test>\r\n"), std::string::npos) << seen_;
+}
+
+constexpr std::string_view kOriginal =
+    "From: Bob <bob@far.test>\r\n"
+    "Reply-To: desk@far.test\r\n"
+    "Status: RO\r\n"
+    "Subject: lunch on friday\r\n"
+    "\r\n"
+    "status: r in the text goes too\r\n"
+    "See you.\r\n";
+
+TEST_F(ComposeFlowTest, ReplyGoesToTheReplyAddressWithTheQuote) {
+  extract_text_ = kOriginal;
+  reply_address_ = "  \"Desk\" <desk@far.test> ";
+  current_subject_ = "RE: lunch";
+  Keys().Type("n");
+  Enter();
+  Compose(ComposeMode::kReply);
+  EXPECT_EQ(seen_,
+            "Date: Wed, 6 May 92 09:05:00 EST\r\n"
+            "From: \"Jo Smith\" <JO@pelk.test>\r\n"
+            "To: \"Desk\" <desk@far.test>\r\n"
+            "Subject: Re: RE: lunch\r\n" +
+                kSep +
+                "\r\n\r\n\r\n\r\n"
+                "> From: Bob <bob@far.test>\r\n"
+                "> Reply-To: desk@far.test\r\n"
+                "> Subject: lunch on friday\r\n"
+                "> \r\n"
+                "> See you.\r\n"
+                "\r\n\r\n");
+  EXPECT_EQ(Tail(0), "/C \\PELK\\dr " + HostNew() + " -n7");
+  EXPECT_FALSE(MailFileExists("JO.TMP"));
+  EXPECT_TRUE(modal_while_editing_);
+  EXPECT_EQ(Text(3, 23, 33), "Mailing to \"DESK\" <DESK@FAR.TEST>");
+}
+
+TEST_F(ComposeFlowTest, EmptySubjectReplyEndsInReColon) {
+  extract_text_ = "x\r\n";
+  reply_address_ = "bob@far.test";
+  current_subject_ = "";
+  Keys().Type("n");
+  Enter();
+  Compose(ComposeMode::kReply);
+  EXPECT_NE(seen_.find("\r\nSubject: Re:\r\n"), std::string::npos) << seen_;
+}
+
+TEST_F(ComposeFlowTest, ForwardKeepsTheSubjectAndQuotes) {
+  extract_text_ = kOriginal;
+  Keys().Type("cy@far.test");
+  Enter();
+  Enter();  // the subject as offered
+  Keys().Type("n");
+  Enter();
+  Compose(ComposeMode::kForward);
+  EXPECT_EQ(extractions_, 1);
+  EXPECT_NE(seen_.find("\r\nTo: cy@far.test\r\nSubject: lunch on friday\r\n" + kSep +
+                       "\r\n\r\n\r\n\r\n> From: Bob <bob@far.test>\r\n"),
+            std::string::npos)
+      << seen_;
+  EXPECT_FALSE(MailFileExists("JO.TMP"));
+}
+
+TEST_F(ComposeFlowTest, AnEditorThatCannotStartShowsTheShellErrorAndStillAsks) {
+  editor_.set_result(dos::Status(dos::kFileNotFound));
+  Keys().Type("ann");
+  Enter();
+  Enter();
+  Enter();  // the shell-error box's key
+  Keys().Type("n");
+  Enter();
+  Compose(ComposeMode::kNew);
+  EXPECT_EQ(editor_.calls().size(), 1u);
+  EXPECT_FALSE(MailFileExists("JO.NEW"));
+}
+
+}  // namespace
+}  // namespace pelk::mail::testing
