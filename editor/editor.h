@@ -105,6 +105,8 @@ class Editor : public ModelHooks {
   void CloseBox(PopUp& box);
   void DrawFrame(const PopUp& box, uint8_t attr, std::string_view title);
   int BoxTopRow(int height) const;
+  void DrawPrompt(const PopUp& box, bool boxed, std::string_view question, const std::string& text, int pos);
+  void PasteIntoPrompt();
 
   // Keys (editor_keys.cc).
   KeyInput ReadKey();
@@ -208,7 +210,6 @@ class Editor : public ModelHooks {
   int repeat_left_ = 0;
   int repeat_count_ = 1;
   bool last_result_ = true;
-  bool in_prompt_ = false;
 
   // Screen state.
   bool redraw_all_ = true;

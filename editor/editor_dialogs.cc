@@ -11,6 +11,7 @@ namespace pelk::editor {
 namespace {
 
 constexpr int kMaxBoxes = 4;
+constexpr size_t kTypeAheadMax = 100;
 constexpr std::string_view kPressEsc = " - Press <Esc>";
 // Single-line frame characters of code page 437.
 constexpr uint8_t kTopLeft = 0xDA, kTopRight = 0xBF, kBottomLeft = 0xC0, kBottomRight = 0xD9,
@@ -186,82 +187,112 @@ int Editor::PullDownList(const std::vector<std::string>& entries, int col, int r
   return result;
 }
 
+namespace {
+
+// The answer being typed at a prompt.
+struct AnswerField {
+  std::string text;
+  int pos = 0;
+  bool fresh = true;  // the default is still untouched: typing replaces it
+  bool insert = true;
+  int max_length = 0;
+  bool digits_only = false;
+
+  void Type(char ch) {
+    if (digits_only && !std::isdigit(static_cast<unsigned char>(ch))) return;
+    if (fresh) {
+      text.clear();
+      pos = 0;
+    }
+    if (insert || pos >= static_cast<int>(text.size())) {
+      if (static_cast<int>(text.size()) < max_length) text.insert(pos++, 1, ch);
+    } else {
+      text[pos++] = ch;
+    }
+  }
+
+  // Applies an editing command; false when the command is not one.
+  bool Edit(Cmd cmd) {
+    int len = static_cast<int>(text.size());
+    switch (cmd) {
+      case Cmd::BegLine: pos = 0; break;
+      case Cmd::EndLine: pos = len; break;
+      case Cmd::CursorLeft: pos = std::max(0, pos - 1); break;
+      case Cmd::CursorRight: pos = std::min(len, pos + 1); break;
+      case Cmd::Backspace:
+        if (pos > 0) text.erase(--pos, 1);
+        break;
+      case Cmd::DelCh:
+        if (pos < len) text.erase(pos, 1);
+        break;
+      case Cmd::DelLine: text.clear(); pos = 0; break;
+      case Cmd::DelToEol: text.erase(pos); break;
+      case Cmd::ToggleInsert: insert = !insert; break;
+      default: return false;
+    }
+    fresh = false;
+    return true;
+  }
+};
+
+}  // namespace
+
+void Editor::DrawPrompt(const PopUp& box, bool boxed, std::string_view question, const std::string& text,
+                        int pos) {
+  int field = boxed ? box.width - 2 : std::max(1, CurWidth() - static_cast<int>(question.size()) - 1);
+  int scroll = std::max(0, pos - field + 1);
+  std::string shown = text.substr(std::min<size_t>(scroll, text.size()));
+  console::Cursor& cursor = console_.screen().cursor();
+  if (boxed) {
+    DrawFrame(box, static_cast<uint8_t>(config_.BoxColor), question);
+    PutText(box.col + 1, box.row + 1, shown, static_cast<uint8_t>(config_.MessageColor), field);
+    cursor.col = box.col + pos - scroll;
+    cursor.row = box.row;
+    return;
+  }
+  ShowMessage(std::string(question) + " " + shown);
+  const EditWindow& w = windows_[cur_win_];
+  cursor.col = w.left - 1 + static_cast<int>(question.size()) + 1 + pos - scroll;
+  cursor.row = (StatusRow(w) ? StatusRow(w) : w.bottom) - 1;
+}
+
+void Editor::PasteIntoPrompt() {
+  TextBuffer* scrap = model_.BufferById(model_.FindBuffer("++sys1++"));
+  if (!scrap || scrap->count == 0) return;
+  std::string_view text = model_.NodeText(model_.NextNode(scrap->head));
+  type_ahead_.append(text.substr(0, kTypeAheadMax - std::min(kTypeAheadMax, type_ahead_.size())));
+}
+
 std::optional<std::string> Editor::Prompt(std::string_view question, std::string_view initial,
                                           int max_length, bool digits_only) {
   int width = std::min<int>(std::max<int>(question.size(), max_length) + 3, screen_cols_);
   PopUp box{1, BoxTopRow(3), width, 3};
   bool boxed = OpenBox(box);
-  std::string answer(initial.substr(0, max_length));
-  int pos = static_cast<int>(answer.size());
-  bool fresh = true;
-  bool insert = true;
+  AnswerField field;
+  field.text = std::string(initial.substr(0, max_length));
+  field.pos = static_cast<int>(field.text.size());
+  field.max_length = max_length;
+  field.digits_only = digits_only;
   std::optional<std::string> result;
-  bool done = false;
-  in_prompt_ = true;
-  while (!done) {
-    int field = boxed ? box.width - 2 : CurWidth() - static_cast<int>(question.size()) - 1;
-    int scroll = std::max(0, pos - field + 1);
-    std::string shown = answer.substr(std::min<size_t>(scroll, answer.size()));
-    uint8_t attr = static_cast<uint8_t>(config_.MessageColor);
-    console::Cursor& cursor = console_.screen().cursor();
-    if (boxed) {
-      DrawFrame(box, static_cast<uint8_t>(config_.BoxColor), question);
-      PutText(box.col + 1, box.row + 1, shown, attr, field);
-      cursor.col = box.col + pos - scroll;
-      cursor.row = box.row;
-    } else {
-      ShowMessage(std::string(question) + " " + shown);
-      const EditWindow& w = windows_[cur_win_];
-      cursor.col = w.left - 1 + static_cast<int>(question.size()) + 1 + pos - scroll;
-      cursor.row = (StatusRow(w) ? StatusRow(w) : w.bottom) - 1;
-    }
+  for (bool done = false; !done;) {
+    DrawPrompt(box, boxed, question, field.text, field.pos);
     Cmd cmd = ReadCommand();
-    bool was_fresh = fresh;
-    fresh = false;
-    switch (cmd) {
-      case Cmd::CReturn: result = answer; done = true; break;
-      case Cmd::Escape: done = true; break;
-      case Cmd::BegLine: pos = 0; break;
-      case Cmd::EndLine: pos = static_cast<int>(answer.size()); break;
-      case Cmd::CursorLeft: pos = std::max(0, pos - 1); break;
-      case Cmd::CursorRight: pos = std::min<int>(answer.size(), pos + 1); break;
-      case Cmd::Backspace:
-        if (pos > 0) answer.erase(--pos, 1);
-        break;
-      case Cmd::DelCh:
-        if (pos < static_cast<int>(answer.size())) answer.erase(pos, 1);
-        break;
-      case Cmd::DelLine: answer.clear(); pos = 0; break;
-      case Cmd::DelToEol: answer.erase(pos); break;
-      case Cmd::ToggleInsert: insert = !insert; break;
-      case Cmd::Paste: {
-        uint16_t id = model_.FindBuffer("++sys1++");
-        TextBuffer* scrap = model_.BufferById(id);
-        if (scrap && scrap->count > 0) {
-          std::string_view text = model_.NodeText(model_.NextNode(scrap->head));
-          type_ahead_.append(text.substr(0, 100 - std::min<size_t>(100, type_ahead_.size())));
-        }
-        break;
-      }
-      case Cmd::TypeFilename: TypeFilename(); break;
-      case Cmd::InsertChar: {
-        char ch = static_cast<char>(typed_char_);
-        if (digits_only && !std::isdigit(static_cast<unsigned char>(ch))) break;
-        if (was_fresh) {
-          answer.clear();
-          pos = 0;
-        }
-        if (insert || pos >= static_cast<int>(answer.size())) {
-          if (static_cast<int>(answer.size()) < max_length) answer.insert(pos++, 1, ch);
-        } else {
-          answer[pos++] = ch;
-        }
-        break;
-      }
-      default: fresh = was_fresh; break;
+    if (cmd == Cmd::CReturn) {
+      result = field.text;
+      done = true;
+    } else if (cmd == Cmd::Escape) {
+      done = true;
+    } else if (cmd == Cmd::InsertChar) {
+      field.Type(static_cast<char>(typed_char_));
+      field.fresh = false;
+    } else if (cmd == Cmd::Paste) {
+      PasteIntoPrompt();
+    } else if (cmd == Cmd::TypeFilename) {
+      TypeFilename();
+    } else {
+      field.Edit(cmd);
     }
   }
-  in_prompt_ = false;
   if (boxed) CloseBox(box);
   message_shown_ = false;
   redraw_all_ = true;

@@ -210,3 +210,24 @@ TEST(EditCommands, RepeatCmdRunsThePreviousCommand) {
 
 }  // namespace
 }  // namespace pelk::editor
+
+namespace pelk::editor {
+namespace {
+
+TEST(EditCommands, PromptsTakeDigitsOnlyWhereAsked) {
+  EditorFixture f;
+  std::string text;
+  for (int i = 1; i <= 30; ++i) text += "line " + std::to_string(i) + "\r\n";
+  f.Start({f.dir().Write("a.txt", text)});
+  f.Key(key::Ctrl('J'));
+  f.Type("1x5");
+  f.Key(key::kEnter);
+  f.Key(key::Ctrl('J'));
+  f.Type("3");
+  f.Key(key::kEsc);  // Escape: nothing happens
+  f.Run();
+  EXPECT_EQ(f.buffer().line, 15);
+}
+
+}  // namespace
+}  // namespace pelk::editor
