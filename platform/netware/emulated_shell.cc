@@ -97,15 +97,23 @@ ConnectionRecord EmulatedShell::LoginRecord() const {
   return record;
 }
 
+bool EmulatedShell::HeldBySameUser(int number, const ConnectionRecord& mine) const {
+  std::optional<ConnectionRecord> held = server_.connections().Read(number);
+  return held && held->login_name == mine.login_name && held->object_id == mine.object_id;
+}
+
 int EmulatedShell::Attach() {
   if (attached_) return number_;
   if (!server_.IsUp()) return 0;
   const int inherited = station_.inherited_connection;
-  if (inherited != 0 && server_.connections().IsInUse(inherited)) {
+  ConnectionRecord mine = LoginRecord();
+  // PELK_CONNECTION is only a variable: a number held by somebody else
+  // must not give this process that station's messages and identity.
+  if (inherited != 0 && HeldBySameUser(inherited, mine)) {
     number_ = inherited;
   } else {
     std::optional<ConnectionTable::Held> held =
-        server_.connections().Take(LoginRecord(), inherited, &server_.messages());
+        server_.connections().Take(std::move(mine), inherited, &server_.messages());
     if (!held) return 0;
     number_ = held->number;
     held_ = std::move(held);

@@ -43,6 +43,8 @@ class EmulatedShell : public Shell {
   /// down or full.
   int Attach();
   ConnectionRecord LoginRecord() const;
+  /// Whether connection `number` is held by the user `mine` logs in as.
+  bool HeldBySameUser(int number, const ConnectionRecord& mine) const;
   SemaphoreOpen* FindOpen(SemaphoreRegisters handle);
 
   FileServer server_;

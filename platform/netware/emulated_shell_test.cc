@@ -153,6 +153,32 @@ TEST_F(EmulatedShellTest, InheritedConnectionIsTheSameStation) {
   EXPECT_EQ(message[0], 14);
 }
 
+TEST_F(EmulatedShellTest, NumberHeldByAnotherUserIsNotInherited) {
+  EmulatedShell victim = Station("JSMITH");
+  const uint8_t number = victim.GetConnectionNumber();
+  ASSERT_EQ(FileServer(system_).messages().Send(number, "for jsmith only"), MessageQueues::SendResult::kQueued);
+  struct Case {
+    const char* login;
+    const char* why;
+  };
+  const Case cases[] = {{"NOPROP", "another user of the bindery"}, {"NOBODY", "a name nobody has"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EmulatedShell intruder = Station(c.login, number);
+    const uint8_t own = intruder.GetConnectionNumber();
+    EXPECT_NE(own, number);
+    EXPECT_NE(own, 0);
+    BroadcastReply message{};
+    EXPECT_EQ(intruder.GetBroadcastMessage(message), kSuccess);
+    EXPECT_EQ(message[0], 0);
+    intruder.SetBroadcastMode(3);
+  }
+  EXPECT_EQ(victim.GetBroadcastMode(), 0);
+  BroadcastReply message{};
+  EXPECT_EQ(victim.GetBroadcastMessage(message), kSuccess);
+  EXPECT_EQ(message[0], 15);
+}
+
 TEST_F(EmulatedShellTest, StaleInheritedNumberTakesAConnectionOfItsOwn) {
   EmulatedShell other = Station("JSMITH");
   ASSERT_EQ(other.GetConnectionNumber(), 1);
