@@ -2,6 +2,7 @@
 # its library.
 target_sources(pelk_mail PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/compose_context.cc
+  ${CMAKE_CURRENT_LIST_DIR}/compose_commands.cc
   ${CMAKE_CURRENT_LIST_DIR}/compose_file.cc
   ${CMAKE_CURRENT_LIST_DIR}/compose_confirm.cc
   ${CMAKE_CURRENT_LIST_DIR}/compose_message.cc

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "mail/compose_commands.h"
 #include "mail/mailer.h"
 #include "platform/toolkit/key_codes.h"
 
@@ -93,11 +94,7 @@ void Mailer::RunCommands() {
     ReadMailbox();
     DrawList();
   }
-  if (key_ == '2') {
-    (void)tk_.SaveScreen(1);
-    (void)tk_.RestoreScreen(1);
-    (void)tk_.FreeScreen(1);
-  }
+  RunComposeCommands(*this, tk_, key_);  // Alt-P, 2, 9, 0
   if (key_ == tkc::kEnter) ShowMessage();
   if (key_ == '7') MailFilesCommand();
   if (key_ == '~') diagnostic_ = !diagnostic_;
