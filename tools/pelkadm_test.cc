@@ -96,6 +96,18 @@ TEST_F(PelkadmTest, FreshVolumeUsersComeAndGo) {
   EXPECT_EQ(Pelkadm({"useradd", "bob", "Bob", "--id", "1000002"}).code, kExitOk);
 }
 
+TEST_F(PelkadmTest, ObjectIdsNeverRunOverToZero) {
+  Init();
+  ASSERT_EQ(Pelkadm({"useradd", "top", "--id", "FFFFFFFF"}).code, kExitOk);
+  ASSERT_EQ(Pelkadm({"useradd", "first"}).code, kExitOk);
+  Outcome next = Pelkadm({"useradd", "next"});
+  EXPECT_EQ(next.out, "pelkadm: added NEXT, object ID 1000002, mail directory " +
+                          (volume_ / "MAIL" / "1000002").string() + "\n");
+  Outcome users = Pelkadm({"users"});
+  EXPECT_EQ(users.code, kExitOk) << users.err;
+  EXPECT_NE(users.out.find("FIRST  1000001 "), std::string::npos) << users.out;
+}
+
 TEST_F(PelkadmTest, BadInputGivesOneClearLineAndNonZeroExit) {
   Outcome before = Pelkadm({"users"});
   EXPECT_EQ(before.code, kExitFailure);

@@ -10,7 +10,9 @@
 #include <charconv>
 #include <cstring>
 #include <iomanip>
+#include <limits>
 #include <map>
+#include <set>
 #include <ostream>
 #include <variant>
 
@@ -94,15 +96,18 @@ std::optional<uint32_t> ParseHexId(const std::string& text) {
 // One above the highest object ID in the bindery or naming a mail
 // directory, so a new user never inherits somebody's old mail.
 uint32_t NextObjectId(const Bindery& bindery, const std::filesystem::path& mail) {
-  uint32_t highest = kFirstObjectId - 1;
-  for (const BinderyUser& user : bindery.users) highest = std::max(highest, user.object_id);
+  std::set<uint32_t> used;
+  for (const BinderyUser& user : bindery.users) used.insert(user.object_id);
   std::error_code ignored;
   for (const auto& entry : std::filesystem::directory_iterator(mail, ignored)) {
-    if (std::optional<uint32_t> id = ParseHexId(entry.path().filename().string())) {
-      highest = std::max(highest, *id);
-    }
+    if (std::optional<uint32_t> id = ParseHexId(entry.path().filename().string())) used.insert(*id);
   }
-  return highest + 1;
+  const uint32_t highest = used.empty() ? kFirstObjectId - 1 : std::max(kFirstObjectId - 1, *used.rbegin());
+  if (highest != std::numeric_limits<uint32_t>::max()) return highest + 1;
+  // One past FFFFFFFF would be 0, the ID of nobody: take the lowest free one.
+  uint32_t id = kFirstObjectId;
+  while (used.count(id) != 0) ++id;
+  return id;
 }
 
 std::optional<Volume> ReadyVolume(const Invocation& call) {
