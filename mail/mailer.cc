@@ -64,7 +64,7 @@ std::string Mailer::MailDirectory() const { return config::MailDirectory(config_
 
 std::filesystem::path Mailer::Resolve(const std::string& dos_path) const {
   auto host = dos::ResolvePath(dos_path);
-  if (!host) const_cast<Mailer*>(this)->Fail(host.error(), "Path not found", dos_path);
+  if (!host) dos::RuntimeError(host.error(), dos_path);
   return *host;
 }
 
@@ -92,11 +92,7 @@ void Mailer::EnterMailDirectory() {
 }
 
 void Mailer::Fail(int error, std::string_view what, const std::filesystem::path& path) {
-  int code = error >= 100 ? error : dos::DosErrorFromErrno(error);
-  if (error == dos::kPathNotFound || error == dos::kFileNotFound || error == dos::kInvalidDrive) {
-    code = error;
-  }
-  dos::RuntimeError(code, what, path.string());
+  dos::RuntimeError(dos::DosErrorFromErrno(error), what, path.string());
 }
 
 std::string Mailer::EnvelopeLine() const {

@@ -128,6 +128,7 @@ class Mailer {
   std::filesystem::path Resolve(const std::string& dos_path) const;
   std::string MailDirectory() const;
   void EnterMailDirectory();
+  /// Ends the program with the run-time error for an errno value.
   [[noreturn]] void Fail(int error, std::string_view what, const std::filesystem::path& path);
   std::string EnvelopeLine() const;
 

@@ -264,5 +264,45 @@ TEST_F(MailerTest, ClockTicksAtColumn71) {
   EXPECT_EQ(Text(71, 3, 8), "10:00:03");
 }
 
+TEST_F(MailerTest, WindowModeHasABlankBorderAndNoClock) {
+  args_ = {"/x", "/w"};
+  Start();
+  EXPECT_TRUE(config_.window_mode);
+  EXPECT_EQ(CellAt(1, 1).ch, ' ');
+  EXPECT_EQ(CellAt(40, 25).ch, ' ');
+  IdleFor(2);
+  EXPECT_EQ(Text(71, 3, 8), "        ");
+}
+
+TEST_F(MailerTest, FortyThreeRowsHoldTwentyNineOrThirtyThreeEntries) {
+  WriteFile(mailbox(), Messages(40, 0));
+  WriteFile(mail_dir() / "MAILER.CFG", "EGAMODE Y\r\n");
+  Start(43);
+  ASSERT_EQ(mailer_->rows(), 43);
+  EXPECT_EQ(mailer_->position().page_size, 29);
+  EXPECT_EQ(Text(4, 41, 3), "f1:");
+  EXPECT_EQ(Text(3, 35, 2), "29");
+  Keys({k::AltLetter('F')});
+  EXPECT_EQ(mailer_->position().page_size, 33);
+}
+
+TEST_F(MailerTest, NoReReadingWhileAMessageIsShown) {
+  WriteFile(mailbox(), Messages(2));
+  Start();
+  Keys({k::kDown});  // the older message
+  // New mail arrives while the pager waits for its last key.
+  tk_->SetIdle([&] {
+    static bool appended = false;
+    if (!appended) WriteFile(mailbox(), Messages(2) + Message("late"));
+    appended = true;
+    mailer_->IdleHandler();
+  });
+  backend_->Wait(std::chrono::seconds(7)).Type("x");
+  Keys({k::kEnter});
+  EXPECT_EQ(mailer_->index().MessageCount(), 2);
+  EXPECT_EQ(mailer_->index().Entry(1).read_flag, 1) << "the message shown";
+  EXPECT_EQ(mailer_->index().Entry(2).read_flag, 0);
+}
+
 }  // namespace
 }  // namespace pelk::mail

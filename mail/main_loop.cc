@@ -4,6 +4,7 @@
 
 #include "mail/compose_commands.h"
 #include "mail/mailer.h"
+#include "platform/dos/runtime_error.h"
 #include "platform/toolkit/key_codes.h"
 
 namespace pelk::mail {
@@ -141,7 +142,7 @@ void Mailer::ToggleHeaderWindow() {
   config::SetLineMode(config_, config_.line_mode == 2 ? 1 : 2);
   if (config_.line_mode == 2) tk_.Fill(2, r - 7, 79, r - 7, p.normal.fg, p.normal.bg, 196);
   if (auto error = config::SaveConfiguration(config_, env_, tk_.DateText())) {
-    Fail(error->code, error->what, error->path);
+    dos::RuntimeError(error->code, error->what, error->path);
   }
   DrawList();
 }

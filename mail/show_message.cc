@@ -90,18 +90,17 @@ bool Mailer::ExtractMessage() {
 
 void Mailer::ShowMessage() {
   if (index_.MessageCount() == 0) return;
+  // No re-reading while the message is up: it would draw over the page and
+  // renumber the entries, so the read mark would land on another message.
+  bool was_modal = modal_;
+  modal_ = true;
   (void)tk_.SaveScreen(1);
   ExtractMessage();
   if (!config_.view.empty()) {
     tk_.CursorOn(console::CursorShape::kUnderline);
     std::string tail = "/C " + config_.view.str() + " " + UserFileName(config_.user.str(), ".TMP");
     dos::Result<int> started = dos::RunCommandInterpreter(tail);
-    if (!started) {
-      bool was_modal = modal_;
-      modal_ = true;
-      screen::ShowShellError(tk_, palette(), started.error());
-      modal_ = was_modal;
-    }
+    if (!started) screen::ShowShellError(tk_, palette(), started.error());
   } else {
     PageMessage();
   }
@@ -109,6 +108,7 @@ void Mailer::ShowMessage() {
   (void)tk_.FreeScreen(1);
   std::filesystem::path extract = ExtractPath();
   if (::unlink(extract.c_str()) != 0) Fail(errno, "Cannot erase", extract);
+  modal_ = was_modal;
   MessageEntry& entry = index_.Entry(position_.current);
   if (entry.read_flag == 0) {
     entry.read_flag = 1;

@@ -35,7 +35,7 @@ void MailerTest::Start(int rows) {
   tk_ = std::make_unique<toolkit::Toolkit>(*console_);
   tk_->SetClock([this] { return At(backend_->Elapsed() + extra_); });
   config::UserIdentity id{"JO", "1A", "Jo Smith"};
-  ASSERT_EQ(config::SetConfigurationDefaults(config_, env_, id, {}), std::nullopt);
+  ASSERT_EQ(config::SetConfigurationDefaults(config_, env_, id, args_), std::nullopt);
   Mailer::Hooks hooks;
   hooks.pause = [this] {
     extra_ += std::chrono::milliseconds(100);
@@ -44,7 +44,9 @@ void MailerTest::Start(int rows) {
   mailer_ = std::make_unique<Mailer>(*tk_, config_, env_, shell_, hooks);
   mailer_->set_semaphore_name("SERVER/JO");
   mailer_->ApplyScreenSettings();
-  ASSERT_EQ(config::LoadConfiguration(config_, env_), std::nullopt);
+  config::LoadHooks load;
+  load.apply_screen_settings = [this] { mailer_->ApplyScreenSettings(); };
+  ASSERT_EQ(config::LoadConfiguration(config_, env_, load), std::nullopt);
   config_.lock_name = config_.user.str();
   mailer_->DrawFrame();
   mailer_->ReadMailbox();

@@ -54,6 +54,7 @@ class MailerTest : public ::testing::Test {
   std::function<void()> on_pause_;      // runs at every busy-wait pause
   config::Configuration config_;
   config::Environment env_;
+  std::vector<std::string> args_;  ///< the command line Start passes
   LoneShell shell_;
   std::unique_ptr<Mailer> mailer_;
 };
