@@ -1,0 +1,104 @@
+// The composing and printing keys through the mailer's own key loop.
+
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "mail/test_mailer_fixture.h"
+#include "platform/dos/exec.h"
+#include "platform/printer/printer.h"
+
+namespace pelk::mail::testing {
+namespace {
+
+using namespace std::chrono_literals;
+namespace tkc = toolkit;
+
+class CapturingEditor : public dos::FakeLauncher {
+ public:
+  std::filesystem::path file;
+  std::string seen;
+  dos::Result<int> RunCommandInterpreter(std::string_view tail) override {
+    seen = std::filesystem::exists(file) ? ReadFile(file) : "<missing>";
+    return FakeLauncher::RunCommandInterpreter(tail);
+  }
+};
+
+class ComposeKeysTest : public MailerTest {
+ protected:
+  ComposeKeysTest() {
+    editor_.file = mail_dir() / "JO.NEW";
+    dos::SetLauncher(&editor_);
+    printer::SetStatusSource(&status_);
+    ::setenv("PELK_LPT1", (dir_ / "lpt1.txt").c_str(), 1);
+  }
+  ~ComposeKeysTest() override {
+    dos::SetLauncher(nullptr);
+    printer::SetStatusSource(nullptr);
+    ::unsetenv("PELK_LPT1");
+  }
+  void StartWith(std::string_view mailbox_text) {
+    if (!mailbox_text.empty()) WriteFile(mailbox(), mailbox_text);
+    Start();
+    config_.edit = "vi";
+  }
+  void Enter() { backend_->Key(0x1C, 13); }
+
+  CapturingEditor editor_;
+  printer::FakeStatus status_;
+};
+
+TEST_F(ComposeKeysTest, F10RepliesToTheReplyToAddressAndRestoresTheScreen) {
+  StartWith(Message("bob", 1, "Reply-To: desk@far.test\n"));
+  const std::string list_row = Row(7);
+  backend_->Type("n");
+  Enter();
+  backend_->Wait(1h);
+  Keys({tkc::kF10});
+  EXPECT_NE(editor_.seen.find("\r\nTo: desk@far.test\r\nSubject: Re: about bob\r\n"),
+            std::string::npos)
+      << editor_.seen;
+  EXPECT_NE(editor_.seen.find("\r\n> bob line 1\r\n"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(mail_dir() / "JO.NEW"));
+  EXPECT_FALSE(std::filesystem::exists(mail_dir() / "SEQUENCE.SEQ"));
+  EXPECT_EQ(Row(7), list_row);
+  EXPECT_FALSE(mailer_->modal());
+}
+
+TEST_F(ComposeKeysTest, F2SendsIntoTheQueue) {
+  StartWith("");
+  backend_->Type("ann");
+  Enter();
+  backend_->Type("hello");
+  Enter();
+  Enter();
+  backend_->Wait(1h);
+  Keys({tkc::kF2});
+  EXPECT_EQ(editor_.calls().size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(mail_dir() / "1.wrk"));
+  EXPECT_TRUE(std::filesystem::exists(mail_dir() / "1.TXT"));
+  EXPECT_FALSE(std::filesystem::exists(mail_dir() / "JO.NEW"));
+}
+
+TEST_F(ComposeKeysTest, ForwardAndReplyNeedAMessage) {
+  StartWith("");
+  ASSERT_EQ(mailer_->index().MessageCount(), 0);
+  Keys({tkc::kF9, tkc::kF10});
+  EXPECT_TRUE(editor_.calls().empty());
+  EXPECT_FALSE(std::filesystem::exists(mail_dir() / "JO.TO1"));
+}
+
+TEST_F(ComposeKeysTest, TheCharacter4AndF4PrintTheCurrentMessage) {
+  StartWith(Message("bob", 1));
+  Keys({'4'});
+  EXPECT_EQ(ReadFile(dir_ / "lpt1.txt"),
+            " \r\nFrom: bob@example.org\r\nSubject: about bob\r\n\r\nbob line 1\r\n");
+  Keys({tkc::kF4});
+  EXPECT_EQ(ReadFile(dir_ / "lpt1.txt").size(), 2 * 60u);
+  EXPECT_FALSE(std::filesystem::exists(mail_dir() / "JO.TMP"));
+}
+
+}  // namespace
+}  // namespace pelk::mail::testing
