@@ -79,7 +79,7 @@ bool GiveFolderToGroup(const std::filesystem::path& folder, const std::string& g
       error = "cannot give " + path.string() + " to group " + group + ": " + std::strerror(errno);
       return false;
     }
-    if (std::filesystem::is_directory(path)) (void)chmod(path.c_str(), 02770);
+    if (std::filesystem::is_directory(path)) (void)chmod(path.c_str(), 03770);
   }
   return true;
 }

@@ -19,15 +19,36 @@ constexpr char kBinderyLock[] = "BINDERY.LCK";
 constexpr char kServerFile[] = "SERVER";
 constexpr const char* kSubFolders[] = {"CONNECT", "MESSAGES", "SEMAPHOR"};
 // Group-shared and setgid: every user of the volume's group reaches the
-// server's files, and new files keep that group.
-constexpr mode_t kFolderMode = 02770;
+// server's files, and new files keep that group. Sticky, so that no station
+// can remove or rename over a file it does not own: the bindery and the
+// server name are the administrator's.
+constexpr mode_t kFolderMode = 03770;
+// The bindery and the server name: every station reads them, only their
+// owner (the administrator) writes them. A station that could rewrite the
+// bindery could give another user's object ID, and so that user's incoming
+// mail, to itself.
+constexpr mode_t kSettingsMode = 0644;
+
+// Adds the bits `add` (only ever the sticky bit) and takes away `remove`: a
+// volume made before the sticky folders and owner-only settings were the
+// rule gets them when it is made again.
+void NarrowMode(const std::filesystem::path& path, mode_t add, mode_t remove) {
+  struct stat status {};
+  if (lstat(path.c_str(), &status) != 0 || S_ISLNK(status.st_mode)) return;
+  const mode_t mode = status.st_mode & 07777;
+  const mode_t wanted = (mode | add) & ~remove;
+  if (wanted != mode) (void)chmod(path.c_str(), wanted);
+}
 
 bool MakeFolder(const std::filesystem::path& path, std::string& error) {
   if (mkdir(path.c_str(), kFolderMode) == 0) {
     (void)chmod(path.c_str(), kFolderMode);  // past the umask
     return true;
   }
-  if (errno == EEXIST && std::filesystem::is_directory(path)) return true;
+  if (errno == EEXIST && std::filesystem::is_directory(path)) {
+    NarrowMode(path, S_ISVTX, 0);
+    return true;
+  }
   error = "cannot create " + path.string() + ": " + std::strerror(errno);
   return false;
 }
@@ -50,7 +71,8 @@ bool ReplaceFile(const std::filesystem::path& path, const std::string& text, std
   std::filesystem::path temp = path;
   temp += ".NEW" + std::to_string(getpid());
   StateFile file = StateFile::Open(temp, /*create=*/true);
-  bool ok = file.is_open() && file.WriteAll(text) && fsync(file.fd()) == 0;
+  bool ok = file.is_open() && fchmod(file.fd(), kSettingsMode) == 0 && file.WriteAll(text) &&
+            fsync(file.fd()) == 0;
   if (ok && rename(temp.c_str(), path.c_str()) == 0) return true;
   error = "cannot write " + path.string() + ": " + std::strerror(errno);
   (void)unlink(temp.c_str());
@@ -75,6 +97,7 @@ bool FileServer::Create(std::string& error) const {
   for (const char* sub : kSubFolders) {
     if (!MakeFolder(folder_ / sub, error)) return false;
   }
+  for (const char* file : {kBinderyFile, kServerFile}) NarrowMode(folder_ / file, 0, S_IWGRP | S_IWOTH);
   return true;
 }
 

@@ -1,6 +1,10 @@
 #include "platform/netware/file_server.h"
 
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <map>
 #include <set>
@@ -251,6 +255,54 @@ TEST_F(FileServerTest, BinderyIsReplacedWhole) {
   for (const std::string& name : FilesIn(tree_ / "SYSTEM")) {
     EXPECT_EQ(name.find("BINDERY.NEW"), std::string::npos);  // no temporary file left
   }
+}
+
+// What a second user of the volume's group may do to the bindery and the
+// server name: nothing. Run as root, which can act as that second user.
+int AttackSettings(const std::filesystem::path& system, uid_t user, gid_t group) {
+  if (setgroups(0, nullptr) != 0 || setgid(group) != 0 || setuid(user) != 0) return 10;
+  // The user is a member of the group: it can make files of its own here.
+  const std::filesystem::path own = system / "CONNECT" / "OWN";
+  const int fd = open(own.c_str(), O_RDWR | O_CREAT, 0660);
+  if (fd < 0) return 11;
+  (void)!write(fd, "x", 1);
+  close(fd);
+  for (const char* name : {"BINDERY", "SERVER"}) {
+    const std::filesystem::path target = system / name;
+    if (open(target.c_str(), O_WRONLY) >= 0) return 20;
+    if (rename(own.c_str(), target.c_str()) == 0) return 21;
+    if (unlink(target.c_str()) == 0) return 22;
+  }
+  return 0;
+}
+
+TEST_F(FileServerTest, OtherUsersOfTheGroupCannotRewriteTheBindery) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as a second user";
+  constexpr uid_t kOther = 65534;
+  constexpr gid_t kGroup = 65534;
+  const std::filesystem::path system = tree_ / "SYSTEM";
+  std::string error;
+  ASSERT_TRUE(server_.StoreBindery({{"JSMITH", 0x1000001, 1, std::nullopt}}, error)) << error;
+  ASSERT_TRUE(server_.StoreServerName("office1", error)) << error;
+  ASSERT_EQ(chmod(tree_.root().c_str(), 0755), 0);
+  // As pelkadm init --group gives it: the whole folder to the group.
+  ASSERT_EQ(lchown(system.c_str(), -1, kGroup), 0);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(system)) {
+    ASSERT_EQ(lchown(entry.path().c_str(), -1, kGroup), 0);
+  }
+  EXPECT_EQ(RunInChildren(1, [&](int) { return AttackSettings(system, kOther, kGroup); }),
+            std::vector<int>{0});
+
+  // A volume made when these were group-writable is narrowed by making it again.
+  ASSERT_EQ(chmod(system.c_str(), 02770), 0);
+  ASSERT_EQ(chmod((system / "BINDERY").c_str(), 0660), 0);
+  ASSERT_EQ(chmod((system / "SERVER").c_str(), 0660), 0);
+  std::filesystem::remove(system / "CONNECT" / "OWN");
+  ASSERT_TRUE(server_.Create(error)) << error;
+  EXPECT_EQ(RunInChildren(1, [&](int) { return AttackSettings(system, kOther, kGroup); }),
+            std::vector<int>{0});
+  EXPECT_EQ(server_.LoadBindery(error)->users.size(), 1u);
+  EXPECT_EQ(server_.ServerName(), "OFFICE1");
 }
 
 TEST_F(FileServerTest, ServerNameIsAVolumeSettingWithHostFallback) {
