@@ -29,7 +29,9 @@ dos::Status PrintLines(CommandContext& ctx, dos::TextReader& in, printer::Printe
                        bool& cancelled) {
   dos::Status status = out.Write(std::string(kFirstLine) + std::string(kLineEnd));
   while (status) {
-    std::optional<std::string> line = in.ReadLine255();
+    // Printed whole: a printout that silently loses the end of a long
+    // line would misquote the message.
+    std::optional<std::string> line = in.ReadLine();
     if (!line) break;
     if (!WaitForPrinter(ctx)) {
       cancelled = true;

@@ -14,7 +14,7 @@ inline constexpr int kPrintSlot = 1;
 inline constexpr int kComposePrintSlot = 2;
 
 /// Prints the file at DOS path `path` on PRINTER: a line holding one space,
-/// then every line (up to 255 characters) with CR LF, the printer checked
+/// then every line, whole, with CR LF, the printer checked
 /// before each; Esc in the error box ends the printout; a form feed when
 /// EJECT is "Y". True when the printout was not cancelled. A printer that
 /// cannot be opened or written to is reported on the status line (the

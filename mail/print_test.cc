@@ -163,12 +163,13 @@ TEST_F(PrintTest, AFailingPrinterIsReportedAndTheProgramGoesOn) {
   EXPECT_FALSE(tk_->SlotUsed(kPrintSlot));
 }
 
-TEST_F(PrintTest, ComposeFileIsPrintedAndKept) {
-  WriteMailFile("JO.NEW", "To: ann\r\n");
+TEST_F(PrintTest, ComposeFileIsPrintedWholeAndKept) {
+  const std::string text = "To: ann\r\n" + std::string(300, 'x') + "\r\n";
+  WriteMailFile("JO.NEW", text);
   CommandContext ctx = Context();
   PrintComposeFile(ctx);
-  EXPECT_EQ(Printout(), " \r\nTo: ann\r\n");
-  EXPECT_EQ(MailFile("JO.NEW"), "To: ann\r\n");
+  EXPECT_EQ(Printout(), " \r\n" + text);
+  EXPECT_EQ(MailFile("JO.NEW"), text);
   EXPECT_FALSE(tk_->SlotUsed(kComposePrintSlot));
 }
 
