@@ -51,7 +51,7 @@ class TmuxSession {
   TmuxSession(int cols, int rows) {
     dir_ = fs::temp_directory_path() / ("pelk-keys-test-" + std::to_string(getpid()) + "-" + std::to_string(++count_));
     fs::create_directories(dir_);
-    socket_ = "pelk-keys-test-" + std::to_string(getpid()) + "-" + std::to_string(count_);
+    socket_ = (dir_ / "tmux").string();  // removed with the folder
     const char* bin = std::getenv("PELK_BIN");
     std::string program = std::string(bin ? bin : ".") + "/pelk-keys";
     std::string d = dir_.string();
@@ -66,7 +66,7 @@ class TmuxSession {
   }
 
   std::string Tmux(const std::string& args) const {
-    return Run("tmux -L " + socket_ + " -f /dev/null " + args + " 2>&1");
+    return Run("tmux -S " + socket_ + " -f /dev/null " + args + " 2>&1");
   }
   void Keys(const std::string& keys) const { Tmux("send-keys " + keys); }
   void Literal(const std::string& bytes) const { Tmux("send-keys -l " + Quote(bytes)); }
