@@ -37,6 +37,15 @@ class Throttle {
   std::chrono::steady_clock::time_point last_{};
 };
 
+bool ExistsInAnyCase(const std::filesystem::path& dir, std::string_view name) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+    std::string found = entry.path().filename().string();
+    if (found.size() == name.size() && StartsWithNoCase(found, name)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // ---- The lock -----------------------------------------------------------------
@@ -154,11 +163,10 @@ void Mailer::CheckForNewMail() {
   auto size = std::filesystem::file_size(path, error);
   int64_t now = error ? -1 : static_cast<int64_t>(size);
   if (now <= index_.mailbox_size) return;  // shrank or stayed: left alone
-  std::string stem = config_.mailbox_name.substr(0, config_.mailbox_name.rfind('.'));
-  std::string base = stem.substr(stem.find_last_of("\\/:") == std::string::npos
-                                     ? 0 : stem.find_last_of("\\/:") + 1);
-  LockFile writer(path.parent_path() / (base + ".LCK"));
-  if (writer.Exists()) return;  // somebody is writing: next interval
+  // The mailbox name with its extension replaced by LCK, found in any case.
+  std::string name = path.filename().string();
+  std::string lock_name = name.substr(0, name.rfind('.')) + ".LCK";
+  if (ExistsInAnyCase(path.parent_path(), lock_name)) return;  // somebody is writing
   RewriteMailbox();
   ReadMailbox();
   auto again = std::filesystem::file_size(path, error);
