@@ -172,7 +172,10 @@ void Editor::PaintTextRow(int index, int row, LineNo n, HeapRef ref) {
     return;
   }
   std::string text;
-  if (current && n == cur_line) {
+  // Another window on the current buffer shows the line being edited from
+  // the working copy too: the node is stale until the line is committed.
+  bool working_copy = b == model_.current() && n == b->line;
+  if (working_copy) {
     text = std::string(model_.line().View());
   } else {
     std::string_view raw = model_.NodeText(ref);
