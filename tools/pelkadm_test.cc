@@ -1,5 +1,6 @@
 #include "tools/pelkadm_commands.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,6 +95,23 @@ TEST_F(PelkadmTest, FreshVolumeUsersComeAndGo) {
   EXPECT_NE(Pelkadm({"useradd", "carol"}).out.find(", object ID 1000003,"), std::string::npos);
   // An existing directory is adopted on request.
   EXPECT_EQ(Pelkadm({"useradd", "bob", "Bob", "--id", "1000002"}).code, kExitOk);
+}
+
+TEST_F(PelkadmTest, InitForAGroupLeavesWhatLinksPointAtAlone) {
+  Init();
+  const std::filesystem::path outside = tree_ / "outside";
+  std::filesystem::create_directories(outside);
+  ASSERT_EQ(chmod(outside.c_str(), 0755), 0);
+  std::filesystem::create_directory_symlink(outside, volume_ / "SYSTEM" / "CONNECT" / "link");
+  const struct group* own = getgrgid(getgid());
+  ASSERT_NE(own, nullptr);
+  Outcome init = Pelkadm({"init", "--group", own->gr_name});
+  EXPECT_EQ(init.code, kExitOk) << init.err;
+  struct stat info {};
+  ASSERT_EQ(stat(outside.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0755u);
+  ASSERT_EQ(stat((volume_ / "SYSTEM" / "CONNECT").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 03770u);
 }
 
 TEST_F(PelkadmTest, ObjectIdsNeverRunOverToZero) {

@@ -79,7 +79,11 @@ bool GiveFolderToGroup(const std::filesystem::path& folder, const std::string& g
       error = "cannot give " + path.string() + " to group " + group + ": " + std::strerror(errno);
       return false;
     }
-    if (std::filesystem::is_directory(path)) (void)chmod(path.c_str(), 03770);
+    // A link a user of the group left in the folder must not carry the
+    // mode to whatever it points at.
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(path, ignored))) {
+      (void)chmod(path.c_str(), 03770);
+    }
   }
   return true;
 }
