@@ -119,7 +119,8 @@ bool Editor::ResizeWindow() {
     ShowMessage(kResizeHelp);
     Cmd cmd = ReadCommand();
     message_shown_ = false;
-    if (cmd == Cmd::Escape) break;
+    // A terminal resize in the middle goes back to one window.
+    if (cmd == Cmd::Escape || windows_.size() < 2) break;
     if (cmd != Cmd::CursorUp && cmd != Cmd::CursorDown) continue;
     bool last = cur_win_ + 1 == static_cast<int>(windows_.size());
     EditWindow& upper = windows_[last ? cur_win_ - 1 : cur_win_];

@@ -100,8 +100,12 @@ class Editor : public ModelHooks {
     int width = 3;
     int height = 3;
     HeapRef saved = 0;
+    uint64_t saved_bytes = 0;
+    int epoch = 0;  ///< the screen size it was opened on (resize_epoch_)
   };
   bool OpenBox(PopUp& box);
+  /// After a terminal resize: keeps the box on the new screen.
+  void FitBox(PopUp& box) const;
   void CloseBox(PopUp& box);
   void DrawFrame(const PopUp& box, uint8_t attr, std::string_view title);
   int BoxTopRow(int height) const;
@@ -215,6 +219,7 @@ class Editor : public ModelHooks {
   bool redraw_all_ = true;
   bool message_shown_ = false;
   int open_boxes_ = 0;
+  int resize_epoch_ = 0;  ///< counts the terminal's size changes
   Cmd last_list_cmd_ = Cmd::Unassigned;
   std::string last_edit_answer_;
   uint16_t first_opened_ = 0;  ///< the first file an EditFile opened

@@ -19,15 +19,21 @@ constexpr uint8_t kTopLeft = 0xDA, kTopRight = 0xBF, kBottomLeft = 0xC0, kBottom
 
 }  // namespace
 
-bool Editor::OpenBox(PopUp& box) {
+void Editor::FitBox(PopUp& box) const {
   box.col = std::max(1, box.col);
   box.width = std::min(box.width, screen_cols_ - box.col + 1);
   box.height = std::min(box.height, screen_rows_);
   if (box.row + box.height - 1 > screen_rows_) box.row = std::max(1, screen_rows_ - box.height + 1);
+}
+
+bool Editor::OpenBox(PopUp& box) {
+  FitBox(box);
   if (open_boxes_ >= kMaxBoxes || box.width < 3) return false;
   uint64_t bytes = uint64_t(box.width) * box.height * 2;
   box.saved = model_.heap().Allocate(bytes);
   if (box.saved == 0) return false;
+  box.saved_bytes = bytes;
+  box.epoch = resize_epoch_;
   uint8_t* out = model_.heap().Ptr(box.saved);
   const console::Screen& screen = console_.screen();
   for (int r = 0; r < box.height; ++r) {
@@ -43,16 +49,24 @@ bool Editor::OpenBox(PopUp& box) {
 
 void Editor::CloseBox(PopUp& box) {
   if (box.saved == 0) return;
-  const uint8_t* in = model_.heap().Ptr(box.saved);
-  console::Screen& screen = console_.screen();
-  for (int r = 0; r < box.height; ++r) {
-    for (int c = 0; c < box.width; ++c, in += 2) {
-      screen.Put(box.col - 1 + c, box.row - 1 + r, console::Cell{in[0], console::Attr(in[1])});
+  if (box.epoch == resize_epoch_) {
+    const uint8_t* in = model_.heap().Ptr(box.saved);
+    console::Screen& screen = console_.screen();
+    for (int r = 0; r < box.height; ++r) {
+      for (int c = 0; c < box.width; ++c, in += 2) {
+        screen.Put(box.col - 1 + c, box.row - 1 + r, console::Cell{in[0], console::Attr(in[1])});
+      }
     }
   }
-  model_.heap().Free(box.saved, uint64_t(box.width) * box.height * 2);
+  model_.heap().Free(box.saved, box.saved_bytes);
   box.saved = 0;
   --open_boxes_;
+  if (box.epoch != resize_epoch_) {
+    // The saved cells belong to the old screen: draw the windows afresh,
+    // and a box still open under this one draws itself again.
+    redraw_all_ = true;
+    Paint();
+  }
 }
 
 void Editor::DrawFrame(const PopUp& box, uint8_t attr, std::string_view title) {
@@ -103,15 +117,16 @@ void Editor::ShowError(std::string_view text) {
   std::string line = std::string(text) + std::string(kPressEsc);
   PopUp box{1, BoxTopRow(3), static_cast<int>(line.size()) + 2, 3};
   bool boxed = OpenBox(box);
-  if (boxed) {
-    DrawFrame(box, static_cast<uint8_t>(config_.ErrorColor), "");
-    PutText(box.col + 1, box.row + 1, line, static_cast<uint8_t>(config_.ErrorColor), box.width - 2);
-  } else {
-    ShowMessage(line);
-  }
   if (config_.ErrorBeep) console_.Beep();
-  while (ReadCommand() != Cmd::Escape) {
-  }
+  do {
+    if (boxed) {
+      FitBox(box);
+      DrawFrame(box, static_cast<uint8_t>(config_.ErrorColor), "");
+      PutText(box.col + 1, box.row + 1, line, static_cast<uint8_t>(config_.ErrorColor), box.width - 2);
+    } else {
+      ShowMessage(line);
+    }
+  } while (ReadCommand() != Cmd::Escape);
   if (boxed) CloseBox(box);
   message_shown_ = false;
   redraw_all_ = true;
@@ -147,6 +162,8 @@ int Editor::PullDownList(const std::vector<std::string>& entries, int col, int r
   };
   int result = -1;
   while (result < 0) {
+    FitBox(box);
+    visible = box.height - 2;
     first = std::clamp(first, std::max(1, sel - visible + 1), sel);
     DrawFrame(box, static_cast<uint8_t>(config_.MenuColor), title);
     for (int i = 0; i < visible && first + i <= count; ++i) {
@@ -275,6 +292,7 @@ std::optional<std::string> Editor::Prompt(std::string_view question, std::string
   field.digits_only = digits_only;
   std::optional<std::string> result;
   for (bool done = false; !done;) {
+    if (boxed) FitBox(box);
     DrawPrompt(box, boxed, question, field.text, field.pos);
     Cmd cmd = ReadCommand();
     if (cmd == Cmd::CReturn) {

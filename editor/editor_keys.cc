@@ -7,6 +7,12 @@
 
 namespace pelk::editor {
 
+namespace {
+// Not a key code: ReadKey's report of a resize while a box is open.
+constexpr uint16_t kScreenResized = 0xFFFF;
+static_assert(kScreenResized >= kKeyCodeCount);
+}  // namespace
+
 KeyInput Editor::ReadKey() {
   for (;;) {
     console::Event event = console_.ReadEvent();
@@ -16,6 +22,9 @@ KeyInput Editor::ReadKey() {
     if (std::holds_alternative<console::ResizeEvent>(event)) {
       HandleResize();
       Paint();
+      // An open box was painted over: its loop gets a key that does
+      // nothing, so it draws itself again on the new screen.
+      if (open_boxes_ > 0) return KeyInput{kScreenResized, false, 0};
     }
   }
 }
@@ -23,6 +32,7 @@ KeyInput Editor::ReadKey() {
 void Editor::HandleResize() {
   const console::Screen& screen = console_.screen();
   if (screen.Cols() == screen_cols_ && screen.Rows() == screen_rows_) return;
+  ++resize_epoch_;
   if (model_.current()) SaveWindowState();
   Layout();
   if (model_.current()) FixCursor();

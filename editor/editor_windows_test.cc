@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "editor/editor_fixture.h"
 
 namespace pelk::editor {
 namespace {
+
+using key::Ctrl;
 
 TEST(EditorWindows, EveryWindowOnAFileShowsTheLineBeingTyped) {
   EditorFixture f;
@@ -23,6 +27,64 @@ TEST(EditorWindows, EveryWindowOnAFileShowsTheLineBeingTyped) {
   f.Run();
   EXPECT_EQ(f.Row(2), "abshared line");
   EXPECT_EQ(f.Row(3), "cdsecond");
+}
+
+TEST(EditorWindows, ABoxOpenDuringAResizeIsDrawnAgainAndLeavesNoCells) {
+  struct Case {
+    const char* what;
+    console::Size size;
+    std::function<void(EditorFixture&)> open;  // keys that open the box
+    std::string shown;
+    int escapes;  // Esc presses that close every box
+  } cases[] = {
+      {"prompt, larger", {120, 40}, [](EditorFixture& f) { f.Key(key::kAltE); }, "File to edit:", 1},
+      {"yes/no, smaller", {80, 25},
+       [](EditorFixture& f) {
+         f.Type("x");
+         f.Key(Ctrl('K'));
+         f.Type("q");
+       },
+       "Lose changes?", 1},
+      {"error over a prompt", {100, 30},
+       [](EditorFixture& f) {
+         f.Key(key::kAltE);
+         f.Key(Ctrl('Y'));
+         f.Type("/no/such/dir/x.txt");
+         f.Key(key::kEnter);
+       },
+       "Error opening file. - Press <Esc>", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditorFixture f({90, 35});
+    std::string text;
+    for (int i = 1; i <= 60; ++i) text += "line " + std::to_string(i) + "\r\n";
+    f.Start({f.dir().Write("a.txt", text)});
+    c.open(f);
+    f.keys().Resize(c.size);
+    f.Pause();
+    for (int i = 0; i < c.escapes; ++i) f.Key(key::kEsc);
+    f.Run();
+    EXPECT_TRUE(f.ShownAtPause(0, c.shown));
+    EXPECT_EQ(f.editor().windows()[0].Width(), c.size.cols);
+    std::string screen = f.Screenful();
+    for (const char* frame : {"\xDA", "\xC0", "\xB3"}) EXPECT_EQ(screen.find(frame), std::string::npos);
+    EXPECT_EQ(screen.find(c.shown), std::string::npos);
+    EXPECT_EQ(f.Row(3).substr(0, 5), "line ");
+  }
+}
+
+TEST(EditorWindows, ResizeModeEndsWhenTheTerminalSizeChanges) {
+  EditorFixture f;
+  f.Start({f.dir().Write("a.txt", "x\r\n")});
+  f.editor().RunCommand(Cmd::SplitWindow);
+  f.Key(Ctrl('O'));
+  f.Type("g");
+  f.keys().Resize({100, 30});
+  f.Key(key::kUp);  // would move the border between two windows that are gone
+  f.Run();
+  ASSERT_EQ(f.editor().windows().size(), 1u);
+  EXPECT_EQ(f.editor().windows()[0].Height(), 30);
 }
 
 }  // namespace
