@@ -99,11 +99,20 @@ bool Editor::JoinNext(int at_col) {
   ln.len += n;
   model_.Touch();
   model_.CommitLine();
-  // Delete the joined line and come back.
+  // Delete the joined line and come back. What does not fit in a line
+  // stays on the next line rather than being dropped.
   LineNo here = b.line;
   int row = b.win_row;
   model_.MoveToLine(here + 1);
-  model_.DeleteCurrentLine();
+  if (n < static_cast<int>(next.size())) {
+    LineEditor& rest = Ln();
+    rest.len = static_cast<int>(next.size()) - n;
+    std::memmove(rest.text, next.data() + n, rest.len);
+    model_.Touch();
+    model_.CommitLine();
+  } else {
+    model_.DeleteCurrentLine();
+  }
   model_.MoveToLine(here);
   b.win_row = row;
   redraw_all_ = true;

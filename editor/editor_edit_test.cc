@@ -115,6 +115,7 @@ TEST(EditCommands, WrapAndLineRules) {
   full.back() = 'z';
   std::string full_after = std::string(kMaxLine - 1, 'a') + "Q";
   auto no_wrap = [](Config& c) { c.WordWrap = false; };
+  std::string long_a(500, 'a');
   const Case cases[] = {
       {"a word ending past the margin moves down", "a.txt", {""}, 1, 1, Margin(10), {T("hello worlds")},
        {"hello", "worlds"}, 2, 7},
@@ -144,6 +145,10 @@ TEST(EditCommands, WrapAndLineRules) {
       {"UndoCursorline", "a.txt", {"abc"}, 1, 4, {}, {T("xyz"), K(Ctrl('Q')), T("l")}, {"abc"}, 1, 7},
       {"JoinLine fills to the cursor", "a.txt", {"ab", "cd"}, 1, 4, {}, {K(key::kAltJ)}, {"ab cd"}, 1, 4},
       {"SplitLine keeps the cursor", "a.txt", {"abcd"}, 1, 3, {}, {K(key::kAltS)}, {"ab", "cd"}, 1, 3},
+      {"Backspace joins what fits, the rest stays below", "a.txt", {long_a, "bbbbbbbbbbbbbbbbbbbb"}, 2, 1, {},
+       {K(key::kBackspace)}, {long_a + "bbbbbbbbbbbb", "bbbbbbbb"}, 1, 501},
+      {"JoinLine past the line length keeps the rest", "a.txt", {"ab", std::string(kMaxLine, 'c')}, 1, 3, {},
+       {K(key::kAltJ)}, {"ab" + std::string(kMaxLine - 2, 'c'), "cc"}, 1, 3},
   };
   for (const Case& c : cases) RunCase(c);
 }
