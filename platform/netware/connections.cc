@@ -99,7 +99,7 @@ std::optional<ConnectionTable::Held> ConnectionTable::Take(ConnectionRecord reco
     const int number = attempt == 0 ? preferred : attempt;
     if (!ValidNumber(number) || (attempt != 0 && number == preferred)) continue;
     StateFile file = StateFile::Open(RecordPath(number), /*create=*/true);
-    if (!file.is_open()) return std::nullopt;
+    if (!file.is_open()) continue;  // e.g. a link left under the number's name
     StateFile queue = queues ? queues->Hold(number) : StateFile();
     if (!file.TryLock(StateFile::Kind::kExclusive, kHoldByte, 1)) continue;
     if (queue.is_open()) MessageQueues::ClearHeld(queue);

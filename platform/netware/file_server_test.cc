@@ -305,6 +305,30 @@ TEST_F(FileServerTest, OtherUsersOfTheGroupCannotRewriteTheBindery) {
   EXPECT_EQ(server_.ServerName(), "OFFICE1");
 }
 
+TEST_F(FileServerTest, LinksLeftUnderStateFileNamesAreNeverWrittenThrough) {
+  const std::filesystem::path system = tree_ / "SYSTEM";
+  const std::filesystem::path victim = tree_.Write("victim", "precious\n");
+  const std::string temp_bindery = "BINDERY.NEW" + std::to_string(getpid());
+  for (const std::string& name :
+       {std::string("CONNECT/001"), std::string("MESSAGES/001"), "SEMAPHOR/" + SemaphoreHashName("X") + "-0",
+        temp_bindery}) {
+    std::filesystem::create_symlink(victim, system / name);
+  }
+  ConnectionRecord record;
+  record.login_name = "JSMITH";
+  record.object_id = 0x0A00001F;
+  std::optional<ConnectionTable::Held> held = server_.connections().Take(record, 0, &server_.messages());
+  ASSERT_TRUE(held);
+  EXPECT_EQ(held->number, 2);  // 1 is not a record this server can use
+  EXPECT_EQ(server_.messages().Send(1, "through the link?"), MessageQueues::SendResult::kFailed);
+  std::optional<SemaphoreOpen> open = server_.semaphores().Open("X", 1);  // in a slot of its own
+  ASSERT_TRUE(open);
+  EXPECT_EQ(SemaphoreTable::Examine(*open)->open_count, 1);
+  std::string error;
+  EXPECT_FALSE(server_.StoreBindery({{"JSMITH", 0x0A00001F, 1, std::nullopt}}, error));
+  EXPECT_EQ(tree_.Read("victim"), "precious\n");
+}
+
 TEST_F(FileServerTest, ServerNameIsAVolumeSettingWithHostFallback) {
   EXPECT_EQ(server_.ServerName(), HostServerName());
   std::string error;

@@ -63,6 +63,7 @@ std::optional<SemaphoreOpen> SemaphoreTable::Open(std::string_view name, int ini
     if (k == kMaxCollisions) return std::nullopt;
     std::filesystem::path path = folder_ / kFolder / (stem + "-" + std::to_string(k));
     StateFile file = StateFile::Open(path, /*create=*/false);
+    if (!file.is_open() && errno == ELOOP) continue;  // a link left here: not a slot to use
     if (!file.is_open()) {
       if (errno != ENOENT) return std::nullopt;
       target = reusable.value_or(path);

@@ -57,8 +57,12 @@ int StateFile::Release() {
 }
 
 StateFile StateFile::Open(const std::filesystem::path& path, bool create) {
+  // The server's folders are writable by every user of the volume: a link
+  // one of them leaves under a state file's name must not make another
+  // station (or the administrator) write through it into a file it points at.
+  constexpr int kFlags = O_RDWR | O_CLOEXEC | O_NOFOLLOW;
   if (create) {
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kSharedMode);
+    int fd = open(path.c_str(), kFlags | O_CREAT | O_EXCL, kSharedMode);
     if (fd >= 0) {
       // The umask must not take the group's access away: every station of
       // the volume's group shares these files.
@@ -67,7 +71,7 @@ StateFile StateFile::Open(const std::filesystem::path& path, bool create) {
     }
     if (errno != EEXIST) return StateFile();
   }
-  return StateFile(open(path.c_str(), O_RDWR | O_CLOEXEC));
+  return StateFile(open(path.c_str(), kFlags));
 }
 
 std::optional<std::string> StateFile::ReadAll() const {

@@ -34,7 +34,8 @@ class StateFile {
 
   /// Opens a state file for reading and writing. With `create`, a missing
   /// file is made with mode 0660 (the server folder's group shares it).
-  /// Not open on failure; errno tells why.
+  /// A symbolic link is never followed (ELOOP). Not open on failure; errno
+  /// tells why.
   [[nodiscard]] static StateFile Open(const std::filesystem::path& path, bool create);
 
   /// The whole content; nullopt on a read error.
