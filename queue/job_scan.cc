@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <map>
 
-#include "platform/dos/text_file.h"
+#include "queue/job_read.h"
 #include "queue/job_number.h"
 
 namespace pelk::queue {
@@ -89,7 +89,7 @@ bool JobLocked(const fs::path& directory, int16_t number) {
 }
 
 dos::Result<Envelope> ReadEnvelope(const fs::path& envelope_path) {
-  auto lines = dos::ReadAllLines(envelope_path.string());
+  auto lines = ReadPlainFileLines(envelope_path);
   if (!lines) return lines.status();
   if (lines->size() < 3) return dos::Fail(dos::kBadFormat);
   return Envelope{(*lines)[0], (*lines)[1], (*lines)[2]};

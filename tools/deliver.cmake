@@ -2,6 +2,7 @@
 pelk_library(pelk_deliver
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/pelk_deliver_volume.cc
+    ${CMAKE_CURRENT_LIST_DIR}/pelk_deliver_identity.cc
     ${CMAKE_CURRENT_LIST_DIR}/pelk_deliver_mailbox.cc
     ${CMAKE_CURRENT_LIST_DIR}/pelk_deliver_relay.cc
     ${CMAKE_CURRENT_LIST_DIR}/pelk_deliver_bounce.cc

@@ -2,9 +2,10 @@
 
 #include <cstdio>
 
-#include "platform/dos/text_file.h"
+#include "queue/job_read.h"
 #include "platform/netware/file_server.h"
 #include "tools/pelk_deliver_bounce.h"
+#include "tools/pelk_deliver_identity.h"
 #include "tools/pelk_deliver_mailbox.h"
 #include "tools/pelk_deliver_relay.h"
 
@@ -27,7 +28,9 @@ std::string HostPart(std::string_view address) {
 }
 
 std::string FirstLine(const fs::path& path) {
-  auto lines = dos::ReadAllLines(path.string());
+  ActingAsOwner owner(path.parent_path());
+  if (!owner.ok()) return {};
+  auto lines = queue::ReadPlainFileLines(path);
   if (!lines || lines->empty()) return {};
   return std::string(TrimBlanks(lines->front()));
 }
@@ -136,10 +139,19 @@ Fate Agent::DeliverJob(const fs::path& directory, const queue::JobOnDisk& job) {
 
 Fate Agent::Decide(Message& m) {
   if (queue::JobLocked(m.directory, m.job.number)) return Fate::kKept;
-  auto text = dos::ReadAllLines(m.job.text.string());
-  if (!text) return Keep(m, "cannot read " + m.job.text.filename().string());
+  dos::Result<std::vector<std::string>> text = dos::Fail(dos::kAccessDenied);
+  dos::Result<queue::Envelope> envelope = dos::Fail(dos::kAccessDenied);
+  {
+    ActingAsOwner owner(m.directory);
+    if (!owner.ok()) return Keep(m, "cannot take on the rights of the owner of the directory");
+    text = queue::ReadPlainFileLines(m.job.text);
+    envelope = queue::ReadEnvelope(m.job.envelope);
+  }
+  if (!text) {
+    return Keep(m, "cannot read " + m.job.text.filename().string() + " (" +
+                       std::string(dos::ErrorText(text.error())) + ")");
+  }
   m.lines = std::move(*text);
-  auto envelope = queue::ReadEnvelope(m.job.envelope);
   if (!envelope) {
     if (envelope.error() != dos::kBadFormat) {
       return Keep(m, "cannot read " + m.job.envelope.filename().string());
@@ -262,10 +274,16 @@ bool Agent::Append(const BinderyUser& user, const std::string& sender,
     problem = "no mail directory for " + user.login_name;
     return false;
   }
-  dos::Status status = AppendToMailbox(*directory, user.login_name,
-                                       MailboxEntry(sender, lines, Now()), options_.lock_patience);
+  dos::Status status = dos::Fail(dos::kAccessDenied);
+  {
+    ActingAsOwner owner(*directory);
+    if (owner.ok()) {
+      status = AppendToMailbox(*directory, user.login_name, MailboxEntry(sender, lines, Now()),
+                               options_.lock_patience);
+    }
+  }
   if (status) return true;
-  problem = status.error() == dos::kAccessDenied
+  problem = status.error() == dos::kLockViolation
                 ? "the mailbox of " + user.login_name + " stayed locked"
                 : "cannot write the mailbox of " + user.login_name + " (" +
                       std::string(dos::ErrorText(status.error())) + ")";

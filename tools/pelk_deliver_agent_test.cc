@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include "tools/pelk_deliver_test_volume.h"
 
@@ -172,6 +175,83 @@ TEST_F(AgentTest, ClearsEnvelopesLeftWithoutTheirText) {
   EXPECT_FALSE(fs::exists(volume_.MailDir("ME") / "5.wrk"));
   EXPECT_TRUE(fs::exists(volume_.MailDir("ME") / "6.wrk"));
   EXPECT_EQ(LastLog(), "1A/5: removed the envelope of a job already delivered");
+}
+
+
+// What a user leaves in a mail directory is read and written only as a
+// plain file: a planted link or FIFO keeps the job (or the delivery) back
+// and harms nothing, and the agent does not hang on it.
+TEST_F(AgentTest, FollowsNoLinkAndWaitsOnNoFifo) {
+  const fs::path victim = volume_.root() / "victim";
+  TestVolume::Write(victim, "precious\r\n");
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& me, const fs::path& jsmith)> plant;
+    std::string log;
+  } cases[] = {
+      {"the text is a link",
+       [&](const fs::path& me, const fs::path&) { fs::create_symlink(victim, me / "1.TXT"); },
+       "kept: cannot read 1.TXT (File access denied)"},
+      {"the text is a FIFO",
+       [&](const fs::path& me, const fs::path&) { ::mkfifo((me / "1.TXT").c_str(), 0600); },
+       "kept: cannot read 1.TXT (File access denied)"},
+      {"the mailbox is a link",
+       [&](const fs::path&, const fs::path& jsmith) {
+         fs::create_symlink(victim, jsmith / "JSMITH.MSG");
+       },
+       "kept: cannot write the mailbox of JSMITH (File access denied)"},
+      {"the lock file is a link",
+       [&](const fs::path&, const fs::path& jsmith) {
+         fs::create_symlink(victim, jsmith / "JSMITH.LCK");
+       },
+       "kept: cannot write the mailbox of JSMITH (File access denied)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestVolume volume;
+    log_.clear();
+    TestVolume::Write(volume.MailDir("ME") / "1.wrk", "pelk.test\r\nme@pelk.test\r\njsmith\r\n");
+    if (!std::string(c.what).starts_with("the text")) {
+      TestVolume::Write(volume.MailDir("ME") / "1.TXT", kText);
+    }
+    c.plant(volume.MailDir("ME"), volume.MailDir("JSMITH"));
+    AgentOptions options;
+    options.volume = VolumeAt(volume.root());
+    options.local_hosts = LocalHosts(options.volume);
+    options.log = [this](const std::string& line) { log_.push_back(line); };
+    EXPECT_EQ(Agent(options).RunOnce().kept, 1);
+    EXPECT_EQ(LastLog(), "1A/1: " + c.log);
+    EXPECT_TRUE(volume.HasJob("ME", 1));
+    EXPECT_EQ(TestVolume::Read(victim), "precious\r\n");
+  }
+}
+
+// Run by root, the agent works in a mail directory with its owner's
+// rights: what it creates there belongs to the owner, and a file the owner
+// could not open is out of its reach too.
+TEST_F(AgentTest, WorksInAMailDirectoryWithItsOwnersRights) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root";
+  constexpr uid_t kOwner = 4242;
+  fs::permissions(volume_.root(), fs::perms::owner_all | fs::perms::group_exec |
+                                      fs::perms::others_exec);
+  const fs::path jsmith = volume_.MailDir("JSMITH");
+  ASSERT_EQ(::chown(jsmith.c_str(), kOwner, kOwner), 0);
+  volume_.PutJob("ME", 1, "pelk.test\r\nme@pelk.test\r\njsmith\r\n", kText);
+  EXPECT_EQ(MakeAgent().RunOnce().delivered, 1);
+  struct stat info{};
+  ASSERT_EQ(::stat((jsmith / "JSMITH.MSG").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, kOwner);
+  EXPECT_EQ(::geteuid(), 0u) << "root again after the delivery";
+
+  // A hard link to a file of root's that the owner may not write.
+  const fs::path victim = volume_.root() / "victim";
+  TestVolume::Write(victim, "precious\r\n");
+  ::chmod(victim.c_str(), 0600);
+  fs::remove(jsmith / "JSMITH.MSG");
+  ASSERT_EQ(::link(victim.c_str(), (jsmith / "JSMITH.MSG").c_str()), 0);
+  volume_.PutJob("ME", 2, "pelk.test\r\nme@pelk.test\r\njsmith\r\n", kText);
+  EXPECT_EQ(MakeAgent().RunOnce().kept, 1);
+  EXPECT_EQ(TestVolume::Read(victim), "precious\r\n");
 }
 
 }  // namespace

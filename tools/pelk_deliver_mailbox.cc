@@ -24,6 +24,14 @@ fs::path NoCase(const fs::path& directory, const std::string& name) {
   return resolved ? *resolved : directory / name;
 }
 
+// A lock file is opened and truncated when it is taken over; one that is
+// not a plain file (a planted link) is refused.
+bool PlainOrMissing(const fs::path& path) {
+  struct stat info{};
+  if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT;
+  return S_ISREG(info.st_mode);
+}
+
 bool WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
     ssize_t n = ::write(fd, data.data(), data.size());
@@ -50,10 +58,17 @@ bool PrepareEnd(int fd, off_t& size) {
 }
 
 dos::Status AppendLocked(const fs::path& mailbox, std::string_view entry) {
-  int fd = ::open(mailbox.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0660);
-  if (fd < 0) return dos::Fail(dos::DosErrorFromErrno(errno));
+  // The mail directory belongs to its user: a link planted as the mailbox
+  // would have the agent append to a file of somebody else's choosing.
+  int fd = ::open(mailbox.c_str(),
+                  O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0660);
+  if (fd < 0) return dos::Fail(errno == ELOOP ? dos::kAccessDenied : dos::DosErrorFromErrno(errno));
   struct stat info{};
-  off_t size = ::fstat(fd, &info) == 0 ? info.st_size : 0;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return dos::Fail(dos::kAccessDenied);
+  }
+  off_t size = info.st_size;
   const off_t original = size;
   bool ok = PrepareEnd(fd, size) && WriteAll(fd, entry) && ::fsync(fd) == 0;
   if (!ok) {
@@ -96,7 +111,9 @@ fs::path MailboxLockPath(const fs::path& mail_directory, std::string_view login)
 
 dos::Status AppendToMailbox(const fs::path& mail_directory, std::string_view login,
                             std::string_view entry, std::chrono::milliseconds patience) {
-  mail::LockFile lock(MailboxLockPath(mail_directory, login));
+  const fs::path lock_path = MailboxLockPath(mail_directory, login);
+  if (!PlainOrMissing(lock_path)) return dos::Fail(dos::kAccessDenied);
+  mail::LockFile lock(lock_path);
   const auto give_up = std::chrono::steady_clock::now() + patience;
   for (;;) {
     auto attempt = lock.TryLock(/*take_over_stale=*/true);
@@ -104,7 +121,7 @@ dos::Status AppendToMailbox(const fs::path& mail_directory, std::string_view log
     if (attempt == mail::LockFile::Attempt::kError) {
       return dos::Fail(dos::DosErrorFromErrno(lock.error()));
     }
-    if (std::chrono::steady_clock::now() >= give_up) return dos::Fail(dos::kAccessDenied);
+    if (std::chrono::steady_clock::now() >= give_up) return dos::Fail(dos::kLockViolation);
     std::this_thread::sleep_for(kLockPause);
   }
   // Resolved only now: the mailer may have replaced the file meanwhile.

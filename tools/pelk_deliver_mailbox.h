@@ -36,8 +36,10 @@ std::filesystem::path MailboxLockPath(const std::filesystem::path& mail_director
 /// Appends `entry` to the user's mailbox under the lock, waiting up to
 /// `patience` for a live holder (a lock file nobody holds is taken over).
 /// The data is on disk before the lock is released. A failed write is
-/// undone, so the mailbox never keeps half a message. kAccessDenied when
-/// the lock stayed busy, else the error of the failed step.
+/// undone, so the mailbox never keeps half a message. kLockViolation when
+/// the lock stayed busy; kAccessDenied when the mailbox or its lock file is
+/// not a plain file (a link is never followed); else the error of the
+/// failed step.
 dos::Status AppendToMailbox(const std::filesystem::path& mail_directory, std::string_view login,
                             std::string_view entry,
                             std::chrono::milliseconds patience = std::chrono::seconds(60));

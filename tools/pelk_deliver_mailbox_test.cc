@@ -53,7 +53,7 @@ TEST(AppendToMailbox, WaitsForALiveHolderAndTakesOverAStaleLock) {
     mail::LockFile mailer(dir / "JSMITH.LCK");
     ASSERT_EQ(mailer.TryLock(false), mail::LockFile::Attempt::kTaken);
     auto status = AppendToMailbox(dir, "JSMITH", "entry\r\n", std::chrono::milliseconds(100));
-    EXPECT_EQ(status.error(), dos::kAccessDenied);
+    EXPECT_EQ(status.error(), dos::kLockViolation);
     EXPECT_FALSE(fs::exists(dir / "JSMITH.MSG"));
     EXPECT_TRUE(fs::exists(dir / "JSMITH.LCK"));
   }

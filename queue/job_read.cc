@@ -1,0 +1,72 @@
+#include "queue/job_read.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace pelk::queue {
+namespace {
+
+constexpr char kCtrlZ = 26;
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+dos::Result<std::string> ReadEverything(int fd) {
+  std::string bytes;
+  char buffer[8192];
+  for (;;) {
+    ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return dos::Fail(dos::kDiskRead);
+    if (got == 0) return bytes;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> SplitDosLines(std::string_view bytes) {
+  if (auto end = bytes.find(kCtrlZ); end != std::string_view::npos) bytes = bytes.substr(0, end);
+  std::vector<std::string> lines;
+  while (!bytes.empty()) {
+    std::size_t end = bytes.find('\n');
+    std::string_view line = bytes.substr(0, end);
+    if (end != std::string_view::npos && !line.empty() && line.back() == '\r') {
+      line.remove_suffix(1);
+    }
+    lines.emplace_back(line);
+    if (end == std::string_view::npos) break;
+    bytes.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+dos::Result<std::vector<std::string>> ReadPlainFileLines(const std::filesystem::path& path) {
+  // O_NONBLOCK: opening a FIFO must not wait for a writer that never comes.
+  Descriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (file.get() < 0) {
+    return dos::Fail(errno == ELOOP ? dos::kAccessDenied : dos::DosErrorFromErrno(errno));
+  }
+  struct stat info{};
+  if (::fstat(file.get(), &info) != 0) return dos::Fail(dos::kDiskRead);
+  if (!S_ISREG(info.st_mode)) return dos::Fail(dos::kAccessDenied);
+  auto bytes = ReadEverything(file.get());
+  if (!bytes) return bytes.status();
+  return SplitDosLines(*bytes);
+}
+
+}  // namespace pelk::queue
