@@ -18,4 +18,5 @@ pelk_test(deliver_test
     ${CMAKE_CURRENT_LIST_DIR}/pelk_deliver_mailbox_test.cc
     ${CMAKE_CURRENT_LIST_DIR}/pelk_deliver_agent_test.cc
     ${CMAKE_CURRENT_LIST_DIR}/pelk_deliver_relay_test.cc
+    ${CMAKE_CURRENT_LIST_DIR}/pelk_deliver_volume_test.cc
   LIBS pelk_deliver)

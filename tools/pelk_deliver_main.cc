@@ -20,8 +20,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -94,18 +96,51 @@ deliver::Volume FindVolume(const Options& o, const fs::path& root) {
   return volume;
 }
 
+enum class Take { kTaken, kBusy, kFailed };
+
 // Held for the whole run; the kernel drops it when the agent dies.
-bool TakeVolume(const deliver::Volume& volume) {
+Take TakeVolume(const deliver::Volume& volume) {
   fs::path path = volume.system_folder / "DELIVER.LCK";
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0660);
-  return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  // The folder is shared: a link planted under this name must not have the
+  // agent create or open a file elsewhere.
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0660);
+  if (fd < 0) return Take::kFailed;
+  return ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? Take::kTaken : Take::kBusy;
 }
 
-void Watch(deliver::Agent& agent, const deliver::Volume& volume, const Options& options) {
+// The volume settings, with a line in the log for a file passed over; the
+// same complaint is not repeated at every pass of a watching agent.
+class Settings {
+ public:
+  Settings(const deliver::Volume& volume, const Options& options,
+           std::function<void(const std::string&)> log)
+      : volume_(volume), options_(options), log_(std::move(log)) {}
+
+  void Read() {
+    std::string hosts_problem, relay_problem;
+    hosts_ = deliver::LocalHosts(volume_, &hosts_problem);
+    relay_ = deliver::RelayCommand(volume_, options_.sendmail, &relay_problem);
+    for (const std::string* problem : {&hosts_problem, &relay_problem}) {
+      if (!problem->empty() && told_.insert(*problem).second) log_(*problem);
+    }
+  }
+  const std::set<std::string>& hosts() const { return hosts_; }
+  const std::vector<std::string>& relay() const { return relay_; }
+
+ private:
+  const deliver::Volume& volume_;
+  const Options& options_;
+  std::function<void(const std::string&)> log_;
+  std::set<std::string> told_;
+  std::set<std::string> hosts_;
+  std::vector<std::string> relay_;
+};
+
+void Watch(deliver::Agent& agent, Settings& settings, const Options& options) {
   const auto pause = std::chrono::milliseconds(static_cast<long>(options.interval * 1000));
   while (!g_stop) {
-    agent.UpdateSettings(deliver::LocalHosts(volume),
-                         deliver::RelayCommand(volume, options.sendmail));
+    settings.Read();
+    agent.UpdateSettings(settings.hosts(), settings.relay());
     agent.RunOnce();
     for (auto waited = std::chrono::milliseconds(0); waited < pause && !g_stop;
          waited += std::chrono::milliseconds(20)) {
@@ -134,25 +169,40 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::ofstream log_file;
-  if (options->log_file) log_file.open(*options->log_file, std::ios::app);
+  if (options->log_file) {
+    log_file.open(*options->log_file, std::ios::app);
+    if (!log_file) {
+      std::cerr << "pelk-deliver: cannot open the log " << *options->log_file << "\n";
+      return 1;
+    }
+  }
   std::ostream& log = options->log_file ? static_cast<std::ostream&>(log_file) : std::cout;
-  if (!TakeVolume(volume)) {
-    log << "another delivery agent is at work on this volume" << std::endl;
-    return 0;
+  switch (TakeVolume(volume)) {
+    case Take::kTaken: break;
+    case Take::kBusy:
+      log << "another delivery agent is at work on this volume" << std::endl;
+      return 0;
+    case Take::kFailed:
+      std::cerr << "pelk-deliver: cannot open " << (volume.system_folder / "DELIVER.LCK").string()
+                << " (it must be a plain file the agent may write)\n";
+      return 1;
   }
   ::signal(SIGTERM, OnStopSignal);
   ::signal(SIGINT, OnStopSignal);
 
+  auto log_line = [&log](const std::string& line) { log << line << std::endl; };
+  Settings settings(volume, *options, log_line);
+  settings.Read();
   deliver::AgentOptions agent_options;
   agent_options.volume = volume;
-  agent_options.local_hosts = deliver::LocalHosts(volume);
-  agent_options.relay = deliver::RelayCommand(volume, options->sendmail);
-  agent_options.log = [&log](const std::string& line) { log << line << std::endl; };
+  agent_options.local_hosts = settings.hosts();
+  agent_options.relay = settings.relay();
+  agent_options.log = log_line;
   deliver::Agent agent(agent_options);
   if (options->once) {
     agent.RunOnce();
   } else {
-    Watch(agent, volume, *options);
+    Watch(agent, settings, *options);
   }
   return 0;
 }

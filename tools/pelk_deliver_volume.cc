@@ -1,7 +1,14 @@
 #include "tools/pelk_deliver_volume.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "config/configuration.h"
-#include "platform/dos/text_file.h"
+#include "queue/job_read.h"
 
 namespace pelk::deliver {
 namespace fs = std::filesystem;
@@ -35,8 +42,35 @@ Volume VolumeAt(const fs::path& root) {
   return {FindNoCase(root, "MAIL"), FindNoCase(root, "SYSTEM")};
 }
 
-std::optional<std::vector<std::string>> ReadSettingLines(const fs::path& path) {
-  auto lines = dos::ReadAllLines(path.string());
+namespace {
+
+// Why a settings file may not be believed, or "" when it may. A file the
+// group may write is believed only when the group is its owner's own (the
+// private group of a one-user volume), not the volume's shared group.
+std::string DistrustOf(const fs::path& path) {
+  struct stat info{};
+  if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT ? "" : std::strerror(errno);
+  if (!S_ISREG(info.st_mode)) return "it is not a plain file";
+  if (info.st_uid != 0 && info.st_uid != ::geteuid()) {
+    return "it belongs to user " + std::to_string(info.st_uid);
+  }
+  if (info.st_mode & S_IWOTH) return "everybody may write it";
+  if (info.st_mode & S_IWGRP) {
+    const struct passwd* owner = ::getpwuid(info.st_uid);
+    if (owner == nullptr || owner->pw_gid != info.st_gid) return "its group may write it";
+  }
+  return "";
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> ReadSettingLines(const fs::path& path,
+                                                         std::string* problem) {
+  if (std::string distrust = DistrustOf(path); !distrust.empty()) {
+    if (problem) *problem = path.string() + " is not used: " + distrust;
+    return std::nullopt;
+  }
+  auto lines = queue::ReadPlainFileLines(path);
   if (!lines) return std::nullopt;
   std::vector<std::string> values;
   for (const std::string& line : *lines) {
@@ -46,9 +80,9 @@ std::optional<std::vector<std::string>> ReadSettingLines(const fs::path& path) {
   return values;
 }
 
-std::set<std::string> LocalHosts(const Volume& volume) {
+std::set<std::string> LocalHosts(const Volume& volume, std::string* problem) {
   std::set<std::string> hosts;
-  if (auto lines = ReadSettingLines(FindNoCase(volume.system_folder, "HOSTS"))) {
+  if (auto lines = ReadSettingLines(FindNoCase(volume.system_folder, "HOSTS"), problem)) {
     for (const std::string& line : *lines) hosts.insert(LowerAscii(line));
   } else {
     hosts.insert(std::string(config::kUserPlaceholderHost));
@@ -68,9 +102,10 @@ std::vector<std::string> SplitWords(std::string_view text) {
 }
 
 std::vector<std::string> RelayCommand(const Volume& volume,
-                                      const std::optional<std::string>& configured) {
+                                      const std::optional<std::string>& configured,
+                                      std::string* problem) {
   if (configured) return SplitWords(*configured);
-  auto lines = ReadSettingLines(FindNoCase(volume.system_folder, "SENDMAIL"));
+  auto lines = ReadSettingLines(FindNoCase(volume.system_folder, "SENDMAIL"), problem);
   if (!lines || lines->empty()) return {};
   return SplitWords(lines->front());
 }

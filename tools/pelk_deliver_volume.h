@@ -31,17 +31,24 @@ Volume VolumeAt(const std::filesystem::path& root);
 std::filesystem::path FindNoCase(const std::filesystem::path& directory, std::string_view name);
 
 /// The non-empty lines of a settings file, trimmed; nullopt when the file
-/// does not exist.
-std::optional<std::vector<std::string>> ReadSettingLines(const std::filesystem::path& path);
+/// does not exist or cannot be trusted. The server folder is shared by
+/// every user of the volume, and these files say which command the agent
+/// runs and whose mail stays here, so only a plain file that belongs to
+/// root or to the agent's own user, and that nobody else may write, is
+/// read; otherwise `problem` (when given) says why it was passed over.
+std::optional<std::vector<std::string>> ReadSettingLines(const std::filesystem::path& path,
+                                                         std::string* problem = nullptr);
 
 /// The volume's own host names in lower case (HOSTS, or the default HOST
-/// of a user's configuration when there is no such file).
-std::set<std::string> LocalHosts(const Volume& volume);
+/// of a user's configuration when there is no such file or it cannot be
+/// trusted).
+std::set<std::string> LocalHosts(const Volume& volume, std::string* problem = nullptr);
 
 /// The relay command's words: `configured` when given, else the first line
-/// of SENDMAIL; empty when there is none.
+/// of SENDMAIL; empty when there is none or it cannot be trusted.
 std::vector<std::string> RelayCommand(const Volume& volume,
-                                      const std::optional<std::string>& configured);
+                                      const std::optional<std::string>& configured,
+                                      std::string* problem = nullptr);
 
 /// Words separated by blanks.
 std::vector<std::string> SplitWords(std::string_view text);
