@@ -27,6 +27,47 @@ std::string_view InsideAngles(std::string_view text) {
   return text;
 }
 
+// The addresses of a list typed on one line ("a, b@far.org"), split at
+// the commas that stand outside quotes, angle brackets and comments, so
+// `"Smith, John" <js@x>` stays whole. Empty parts are dropped.
+std::vector<std::string_view> ListParts(std::string_view text) {
+  std::vector<std::string_view> parts;
+  bool quoted = false;
+  int angles = 0, comments = 0;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    const bool end = i == text.size();
+    const char ch = end ? ',' : text[i];
+    if (!end) {
+      if (ch == '"') quoted = !quoted;
+      if (quoted) continue;
+      if (ch == '<') ++angles;
+      if (ch == '>' && angles > 0) --angles;
+      if (ch == '(') ++comments;
+      if (ch == ')' && comments > 0) --comments;
+      if (ch != ',' || angles > 0 || comments > 0) continue;
+    }
+    if (std::string_view part = Trim(text.substr(start, i - start)); !part.empty()) {
+      parts.push_back(part);
+    }
+    start = i + 1;
+  }
+  return parts;
+}
+
+// One entry per address: a line naming several would otherwise become a
+// single job for the first host with the first name, and every other
+// addressee would never get the message.
+void TakeEntries(std::string_view line, std::vector<std::string>& entries) {
+  const std::string_view trimmed = Trim(line);
+  const std::vector<std::string_view> parts = ListParts(trimmed);
+  if (parts.size() < 2) {
+    entries.emplace_back(InsideAngles(trimmed));
+    return;
+  }
+  for (std::string_view part : parts) entries.emplace_back(Trim(InsideAngles(part)));
+}
+
 }  // namespace
 
 std::vector<std::string> RecipientEntries(const std::vector<std::string>& compose) {
@@ -39,7 +80,7 @@ std::vector<std::string> RecipientEntries(const std::vector<std::string>& compos
       taking = true;
       line = line.substr(3);
     }
-    if (taking) entries.emplace_back(InsideAngles(Trim(line)));
+    if (taking) TakeEntries(line, entries);
     // The header ends at a blank line of the file, not at a To: line that
     // is empty after its label.
     if (Trim(whole).empty()) break;

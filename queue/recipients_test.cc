@@ -31,6 +31,10 @@ TEST(RecipientEntries, TakesToCcAndContinuationLines) {
        {"", "b"}},
       {"Reply-to: is not To:", {"Reply-to: r@x", "    s@x"}, {}},
       {"header ends at a blank-only line", {"To: a", "   ", "    b"}, {"a", ""}},
+      {"several addresses on one line, each its own entry",
+       {"To: jsmith, bob@far.org,", " \"Lee, Ann\" <ann@x.org>, c@d.e (Smith, Carl)",
+        "Cc: <x@y.z>,,w"},
+       {"jsmith", "bob@far.org", "ann@x.org", "c@d.e (Smith, Carl)", "x@y.z", "w"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
