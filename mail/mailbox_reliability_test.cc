@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <map>
 #include <set>
 #include <thread>
@@ -30,24 +32,54 @@ std::string Numbered(int n) {
          "\n\nbody " + std::to_string(n) + " line 1\nbody " + std::to_string(n) + " line 2\n";
 }
 
+constexpr const char* kBoxVariable = "PELK_RELIABILITY_BOX";
+
+// A lock file nobody holds can only be the other side's after it died;
+// taking it over then keeps the test from waiting for ever.
 void Lock(LockFile& lock) {
-  while (lock.TryLock(false) != LockFile::Attempt::kTaken) {
+  for (;;) {
+    LockFile::Attempt attempt = lock.TryLock(false);
+    if (attempt == LockFile::Attempt::kStale) attempt = lock.TryLock(true);
+    if (attempt == LockFile::Attempt::kTaken) return;
+    ASSERT_NE(attempt, LockFile::Attempt::kError) << lock.error();
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
 }
 
-[[noreturn]] void Writer(const std::filesystem::path& box, const std::filesystem::path& lck) {
+// The writer process: this test binary started again with a filter that
+// runs only this, and the mailbox's path in the environment.
+TEST(MailboxReliabilityWriter, AppendsUnderTheLock) {
+  const char* box_text = std::getenv(kBoxVariable);
+  if (!box_text) GTEST_SKIP() << "runs only as the writer of the reliability test";
+  const std::filesystem::path box = box_text;
+  const std::filesystem::path lck = box.parent_path() / "JO.LCK";
   for (int n = 1; n <= kMessages; ++n) {
     LockFile lock(lck);
     Lock(lock);
     // Opened only under the lock: the reader replaces the file.
     int fd = ::open(box.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
     std::string text = Numbered(n);
-    if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) _exit(2);
+    ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     ::close(fd);
     lock.Unlock();
   }
-  _exit(0);
+}
+
+pid_t StartWriter(const std::filesystem::path& box) {
+  ::setenv(kBoxVariable, box.c_str(), 1);
+  static char self[] = "/proc/self/exe";
+  static char filter[] = "--gtest_filter=MailboxReliabilityWriter.*";
+  char* argv[] = {self, filter, nullptr};
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int quiet = ::open("/dev/null", O_WRONLY);  // its report is its exit code
+    if (quiet >= 0) ::dup2(quiet, 1);
+    ::execv(self, argv);
+    _exit(127);
+  }
+  ::unsetenv(kBoxVariable);
+  return pid;
 }
 
 // "msg N"; 0 for the overflow entry, which stands for the rest of the file.
@@ -70,9 +102,8 @@ std::string WithoutStatusLines(const std::string& text) {
 TEST(MailboxReliabilityTest, AppendsDuringRepeatedWriteBacksAreKeptExactlyOnce) {
   TempDir dir;
   const auto box = dir / "JO.MSG", lck = dir / "JO.LCK", work = dir / "JO.TMP";
-  pid_t writer = ::fork();
-  ASSERT_GE(writer, 0);
-  if (writer == 0) Writer(box, lck);
+  pid_t writer = StartWriter(box);
+  ASSERT_GT(writer, 0);
 
   std::set<int> deleted;
   int rounds = 0, status = 0;
