@@ -80,7 +80,8 @@ class Editor : public ModelHooks {
   /// nullopt when the user escaped.
   std::optional<std::string> Prompt(std::string_view question, std::string_view initial,
                                     int max_length, bool digits_only = false);
-  /// A boxed list at 1-based (col, row); returns the 1-based entry chosen,
+  /// A boxed list at 1-based (col, row), row 0 meaning clear of the cursor
+  /// line; returns the 1-based entry chosen,
   /// 0 when left (the command that left it is in last_list_command()).
   int PullDownList(const std::vector<std::string>& entries, int col, int row,
                    std::string_view title, std::string_view hot_letters, int selected = 1);
@@ -102,6 +103,8 @@ class Editor : public ModelHooks {
     HeapRef saved = 0;
     uint64_t saved_bytes = 0;
     int epoch = 0;  ///< the screen size it was opened on (resize_epoch_)
+    bool by_cursor = false;  ///< placed clear of the cursor line (BoxTopRow)
+    int placed = 0;          ///< the screen size its row was chosen for
   };
   bool OpenBox(PopUp& box);
   /// After a terminal resize: keeps the box on the new screen.

@@ -20,6 +20,8 @@ constexpr uint8_t kTopLeft = 0xDA, kTopRight = 0xBF, kBottomLeft = 0xC0, kBottom
 }  // namespace
 
 void Editor::FitBox(PopUp& box) const {
+  if (box.by_cursor && box.placed != resize_epoch_) box.row = BoxTopRow(box.height);
+  box.placed = resize_epoch_;
   box.col = std::max(1, box.col);
   box.width = std::min(box.width, screen_cols_ - box.col + 1);
   box.height = std::min(box.height, screen_rows_);
@@ -27,6 +29,7 @@ void Editor::FitBox(PopUp& box) const {
 }
 
 bool Editor::OpenBox(PopUp& box) {
+  box.placed = resize_epoch_;
   FitBox(box);
   if (open_boxes_ >= kMaxBoxes || box.width < 3) return false;
   uint64_t bytes = uint64_t(box.width) * box.height * 2;
@@ -116,6 +119,7 @@ void Editor::ShowMessage(std::string_view text) {
 void Editor::ShowError(std::string_view text) {
   std::string line = std::string(text) + std::string(kPressEsc);
   PopUp box{1, BoxTopRow(3), static_cast<int>(line.size()) + 2, 3};
+  box.by_cursor = true;
   bool boxed = OpenBox(box);
   if (config_.ErrorBeep) console_.Beep();
   do {
@@ -133,7 +137,7 @@ void Editor::ShowError(std::string_view text) {
 }
 
 Answer Editor::AskYesNo(std::string_view question) {
-  int choice = PullDownList({"Yes", "No"}, 1, BoxTopRow(4), question, "YN");
+  int choice = PullDownList({"Yes", "No"}, 1, 0, question, "YN");
   if (choice == 1) return Answer::kYes;
   if (choice == 2) return Answer::kNo;
   return Answer::kEscape;
@@ -145,7 +149,9 @@ int Editor::PullDownList(const std::vector<std::string>& entries, int col, int r
   int count = static_cast<int>(entries.size());
   size_t widest = title.size();
   for (const std::string& e : entries) widest = std::max(widest, e.size());
-  PopUp box{col, row, static_cast<int>(widest) + 2, std::min(count, screen_rows_ - 2) + 2};
+  int height = std::min(count, screen_rows_ - 2) + 2;
+  PopUp box{col, row > 0 ? row : BoxTopRow(height), static_cast<int>(widest) + 2, height};
+  box.by_cursor = row <= 0;
   if (!OpenBox(box)) return 0;
   int visible = box.height - 2;
   int sel = std::clamp(selected, 1, count);
@@ -284,6 +290,7 @@ std::optional<std::string> Editor::Prompt(std::string_view question, std::string
                                           int max_length, bool digits_only) {
   int width = std::min<int>(std::max<int>(question.size(), max_length) + 3, screen_cols_);
   PopUp box{1, BoxTopRow(3), width, 3};
+  box.by_cursor = true;
   bool boxed = OpenBox(box);
   AnswerField field;
   field.text = std::string(initial.substr(0, max_length));

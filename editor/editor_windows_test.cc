@@ -35,16 +35,19 @@ TEST(EditorWindows, ABoxOpenDuringAResizeIsDrawnAgainAndLeavesNoCells) {
     console::Size size;
     std::function<void(EditorFixture&)> open;  // keys that open the box
     std::string shown;
-    int escapes;  // Esc presses that close every box
+    int escapes;        // Esc presses that close every box
+    std::string line;   // the cursor line, which no box may cover
   } cases[] = {
-      {"prompt, larger", {120, 40}, [](EditorFixture& f) { f.Key(key::kAltE); }, "File to edit:", 1},
-      {"yes/no, smaller", {80, 25},
+      {"prompt, larger", {120, 40}, [](EditorFixture& f) { f.Key(key::kAltE); }, "File to edit:", 1, "line 1"},
+      {"yes/no at the bottom, smaller", {80, 25},
        [](EditorFixture& f) {
+         f.Key(Ctrl('Q'));
+         f.Type("c");
          f.Type("x");
          f.Key(Ctrl('K'));
          f.Type("q");
        },
-       "Lose changes?", 1},
+       "Lose changes?", 1, "line 60x"},
       {"error over a prompt", {100, 30},
        [](EditorFixture& f) {
          f.Key(key::kAltE);
@@ -52,7 +55,7 @@ TEST(EditorWindows, ABoxOpenDuringAResizeIsDrawnAgainAndLeavesNoCells) {
          f.Type("/no/such/dir/x.txt");
          f.Key(key::kEnter);
        },
-       "Error opening file. - Press <Esc>", 2},
+       "Error opening file. - Press <Esc>", 2, "line 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -66,6 +69,7 @@ TEST(EditorWindows, ABoxOpenDuringAResizeIsDrawnAgainAndLeavesNoCells) {
     for (int i = 0; i < c.escapes; ++i) f.Key(key::kEsc);
     f.Run();
     EXPECT_TRUE(f.ShownAtPause(0, c.shown));
+    EXPECT_TRUE(f.ShownAtPause(0, c.line));
     EXPECT_EQ(f.editor().windows()[0].Width(), c.size.cols);
     std::string screen = f.Screenful();
     for (const char* frame : {"\xDA", "\xC0", "\xB3"}) EXPECT_EQ(screen.find(frame), std::string::npos);
