@@ -306,3 +306,35 @@ TEST_F(MailerTest, NoReReadingWhileAMessageIsShown) {
 
 }  // namespace
 }  // namespace pelk::mail
+
+namespace pelk::mail {
+namespace {
+
+TEST_F(MailerTest, ChoosingAnotherMailFileReadsItUnderItsOwnLock) {
+  WriteFile(mailbox(), testing::Message("own"));
+  WriteFile(mail_dir() / "SAVED.MSG", testing::Message("a") + testing::Message("b"));
+  Start();
+  mailer_->ChooseMailFile("");  // cancelled: nothing changes
+  EXPECT_EQ(config_.mailbox_name, "JO.MSG");
+  mailer_->ChooseMailFile("SAVED.MSG");
+  EXPECT_EQ(config_.display_name, "SAVED.MSG");
+  EXPECT_EQ(config_.lock_name, "SAVED");
+  EXPECT_EQ(mailer_->LockPath().filename(), "SAVED.LCK");
+  mailer_->ReadMailbox();
+  EXPECT_EQ(Text(3, 3, 15), "2 messages     ");
+  EXPECT_EQ(Text(3, 2, 9), "SAVED.MSG");
+}
+
+TEST_F(MailerTest, TheDiagnosticDisplayShowsTheKeyAndTheEntrysLines) {
+  WriteFile(mailbox(), testing::Message("a"));
+  Start();
+  Keys({'~'});
+  EXPECT_TRUE(mailer_->diagnostic());
+  Keys({'x'});
+  EXPECT_EQ(Text(3, 3, 10), "x 120 1 6 ");
+  Keys({'~'});
+  EXPECT_FALSE(mailer_->diagnostic());
+}
+
+}  // namespace
+}  // namespace pelk::mail
