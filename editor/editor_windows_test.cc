@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "editor/editor_fixture.h"
@@ -89,6 +90,23 @@ TEST(EditorWindows, ResizeModeEndsWhenTheTerminalSizeChanges) {
   f.Run();
   ASSERT_EQ(f.editor().windows().size(), 1u);
   EXPECT_EQ(f.editor().windows()[0].Height(), 30);
+}
+
+TEST(EditorWindows, FilePickerShowsTheParentFolderAndWalksUp) {
+  EditorFixture f;
+  std::filesystem::create_directory(f.dir().Path("docs"));
+  f.dir().Write("docs/alpha.txt", "a\r\n");
+  f.dir().Write("top.txt", "t\r\n");
+  f.Pause();
+  f.Key(key::kEnter);  // the first entry: the parent folder
+  f.Pause();
+  f.Key(key::kEsc);
+  f.Key(key::kEsc);
+  f.Start({f.dir().Path("docs")});
+  EXPECT_TRUE(f.ShownAtPause(0, "\xB3..       \\"));
+  EXPECT_TRUE(f.ShownAtPause(1, f.dir().Path("*.*")));
+  EXPECT_TRUE(f.ShownAtPause(1, "top      txt"));
+  EXPECT_FALSE(f.ShownAtPause(1, "//"));
 }
 
 }  // namespace

@@ -27,8 +27,11 @@ std::string Field(const dos::FindEntry& entry) {
   std::string name = entry.name;
   bool directory = entry.attributes & dos::kAttrDirectory;
   size_t dot = name.rfind('.');
-  std::string base = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-  std::string ext = dot == std::string::npos || dot == 0 ? "" : name.substr(dot + 1);
+  // ".." and ".profile" have no extension: the parent folder must not
+  // look like the current one.
+  bool split = dot != std::string::npos && dot > 0 && name.find_first_not_of('.') < dot;
+  std::string base = split ? name.substr(0, dot) : name;
+  std::string ext = split ? name.substr(dot + 1) : "";
   std::string field = name;
   if (base.size() < kBaseWidth && ext.size() <= 3) {
     field = base + std::string(kBaseWidth - base.size(), ' ') + ext;
@@ -90,6 +93,8 @@ std::string Editor::PickFile(const std::string& full_pattern) {
     last_picked_ = pick.name;
     std::string chosen = (std::filesystem::path(dir) / pick.name).lexically_normal().string();
     if (!pick.directory) return chosen;
+    // "a/b/.." normalises to "a/": the title would show "a//*.*".
+    if (chosen.size() > 1 && chosen.back() == '/') chosen.pop_back();
     dir = chosen;
   }
 }
