@@ -32,48 +32,63 @@ bool PlainOrMissing(const fs::path& path) {
   return S_ISREG(info.st_mode);
 }
 
-bool WriteAll(int fd, std::string_view data) {
+bool WriteAllAt(int fd, std::string_view data, off_t at) {
   while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
+    ssize_t n = ::pwrite(fd, data.data(), data.size(), at);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     data.remove_prefix(static_cast<std::size_t>(n));
+    at += n;
   }
   return true;
 }
 
-// A Ctrl-Z at the end would hide everything appended after it from the
-// mailer's reader, and a last line without its end would swallow the
-// envelope line; both are mended before appending.
-bool PrepareEnd(int fd, off_t& size) {
+// Where appended bytes go, and what must come before them: a Ctrl-Z at the
+// end would hide everything appended after it from the mailer's reader, so
+// the entry is written over it; a last line without its end would swallow
+// the envelope line, so it gets one. Nothing is changed yet, so a failed
+// append can put the old end back exactly.
+struct End {
+  off_t at = 0;         // first Ctrl-Z of the tail, or the file size
+  std::string prefix;   // "\r\n" when the last line has no end
+};
+
+bool FindEnd(int fd, off_t size, End& end) {
+  end.at = size;
   char last = 0;
-  while (size > 0 && ::pread(fd, &last, 1, size - 1) == 1 && last == 26) {
-    if (::ftruncate(fd, --size) != 0) return false;
+  while (end.at > 0) {
+    if (::pread(fd, &last, 1, end.at - 1) != 1) return false;
+    if (last != 26) break;
+    --end.at;
   }
-  if (size > 0 && last != '\n') {
-    if (!WriteAll(fd, "\r\n")) return false;
-    size += 2;
-  }
+  if (end.at > 0 && last != '\n') end.prefix = "\r\n";
   return true;
 }
 
 dos::Status AppendLocked(const fs::path& mailbox, std::string_view entry) {
   // The mail directory belongs to its user: a link planted as the mailbox
   // would have the agent append to a file of somebody else's choosing.
-  int fd = ::open(mailbox.c_str(),
-                  O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0660);
+  int fd = ::open(mailbox.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0660);
   if (fd < 0) return dos::Fail(errno == ELOOP ? dos::kAccessDenied : dos::DosErrorFromErrno(errno));
   struct stat info{};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
     return dos::Fail(dos::kAccessDenied);
   }
-  off_t size = info.st_size;
-  const off_t original = size;
-  bool ok = PrepareEnd(fd, size) && WriteAll(fd, entry) && ::fsync(fd) == 0;
+  // Writing at an offset is safe: nobody else writes the mailbox while the
+  // lock is held.
+  const off_t original = info.st_size;
+  End end;
+  bool ok = FindEnd(fd, original, end);
+  const std::string written = end.prefix + std::string(entry);
+  ok = ok && WriteAllAt(fd, written, end.at);
+  const off_t new_size = end.at + static_cast<off_t>(written.size());
+  ok = ok && (new_size >= original || ::ftruncate(fd, new_size) == 0) && ::fsync(fd) == 0;
   if (!ok) {
     int err = errno;
-    (void)!::ftruncate(fd, original);
+    // The Ctrl-Z tail is put back over whatever part of the entry got out.
+    (void)!::ftruncate(fd, end.at);
+    (void)!WriteAllAt(fd, std::string(static_cast<std::size_t>(original - end.at), '\x1a'), end.at);
     ::close(fd);
     return dos::Fail(dos::DosErrorFromErrno(err, dos::ErrnoContext::kWriting));
   }

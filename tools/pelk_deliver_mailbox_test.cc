@@ -1,6 +1,8 @@
 #include "tools/pelk_deliver_mailbox.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include "mail/lock_file.h"
 #include "tools/pelk_deliver_test_volume.h"
@@ -60,6 +62,30 @@ TEST(AppendToMailbox, WaitsForALiveHolderAndTakesOverAStaleLock) {
   TestVolume::Write(dir / "JSMITH.LCK", "left by a crashed program\r\n");
   ASSERT_TRUE(AppendToMailbox(dir, "JSMITH", "entry\r\n").ok());
   EXPECT_EQ(TestVolume::Read(dir / "JSMITH.MSG"), "entry\r\n");
+  EXPECT_FALSE(fs::exists(dir / "JSMITH.LCK"));
+}
+
+
+// A write that fails half-way (here: the file size limit, as a full disk
+// would) leaves the mailbox exactly as it was, its Ctrl-Z end included.
+TEST(AppendToMailbox, AFailedWriteLeavesTheMailboxAsItWas) {
+  TestVolume volume;
+  const fs::path dir = volume.MailDir("JSMITH");
+  const std::string before = "From a@b x\r\nold\r\n\x1a\x1a";
+  TestVolume::Write(dir / "JSMITH.MSG", before);
+  struct rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct sigaction ignore{}, old_action{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGXFSZ, &ignore, &old_action);
+  struct rlimit limit = saved;
+  limit.rlim_cur = 40;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  auto status = AppendToMailbox(dir, "JSMITH", std::string(200, 'x') + "\r\n");
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::sigaction(SIGXFSZ, &old_action, nullptr);
+  EXPECT_FALSE(status.ok());
+  EXPECT_EQ(TestVolume::Read(dir / "JSMITH.MSG"), before);
   EXPECT_FALSE(fs::exists(dir / "JSMITH.LCK"));
 }
 
