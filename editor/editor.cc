@@ -53,9 +53,14 @@ void Editor::MainLoop() {
     Cmd cmd = ReadCommand();
     message_shown_ = false;
     last_result_ = RunCommand(cmd);
-    if (cmd != Cmd::RepeatCmd) last_cmd_ = cmd;
+    if (cmd != Cmd::RepeatCmd) {
+      last_cmd_ = cmd;
+      last_char_ = typed_char_;
+    }
     while (repeat_left_ > 0 && last_result_ && model_.FileCount() > 0 && !quit_) {
       --repeat_left_;
+      // The keys of RepeatCmd and its question replaced the typed character.
+      typed_char_ = last_char_;
       last_result_ = RunCommand(last_cmd_);
     }
     repeat_left_ = 0;

@@ -214,6 +214,7 @@ class Editor : public ModelHooks {
   uint8_t typed_char_ = 0;
   uint16_t last_key_code_ = 0;
   Cmd last_cmd_ = Cmd::Nothing20;
+  uint8_t last_char_ = 0;  ///< typed_char_ of last_cmd_, for RepeatCmd
   int repeat_left_ = 0;
   int repeat_count_ = 1;
   bool last_result_ = true;

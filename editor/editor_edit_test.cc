@@ -202,15 +202,13 @@ TEST(EditCommands, DateTimeAndRightMargin) {
 }
 
 TEST(EditCommands, RepeatCmdRunsThePreviousCommand) {
-  EditorFixture f;
-  f.Start({f.dir().Write("a.txt", "abcdefgh\r\n")});
-  f.Key(key::kDel);
-  f.Key(Ctrl('Q'));
-  f.Type("q");
-  f.Type("3");
-  f.Key(key::kEnter);
-  f.Run();
-  EXPECT_EQ(f.Lines(), (std::vector<std::string>{"efgh"}));
+  const Case cases[] = {
+      {"Del", "a.txt", {"abcdefgh"}, 1, 1, {}, {K(key::kDel), K(Ctrl('Q')), T("q3"), K(key::kEnter)}, {"efgh"}, 1,
+       1},
+      {"a typed character, not the digit or Enter of the question", "a.txt", {"ab"}, 1, 1, {},
+       {T("x"), K(Ctrl('Q')), T("q3"), K(key::kEnter)}, {"xxxxab"}, 1, 5},
+  };
+  for (const Case& c : cases) RunCase(c);
 }
 
 }  // namespace
