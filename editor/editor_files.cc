@@ -186,7 +186,8 @@ bool Editor::AskFileToEdit() {
 
 void Editor::CloseCurrentFile() {
   TextBuffer* closing = model_.current();
-  ShowMessage("Quitting " + closing->name);
+  std::string closing_name = closing->name;
+  ShowMessage("Quitting " + closing_name);
   if (model_.FileCount() == 1) {
     SaveWindowState();
     Layout();
@@ -221,7 +222,11 @@ void Editor::CloseCurrentFile() {
   }
   redraw_all_ = true;
   if (model_.FileCount() == 0) {
-    if (config_.PromptAfterLastFile && !model_.global_quit()) AskFileToEdit();
+    if (config_.PromptAfterLastFile && !model_.global_quit()) {
+      Paint();
+      ShowMessage("Quitting " + closing_name);
+      AskFileToEdit();
+    }
     return;
   }
   ShowInWindow(windows_[cur_win_].buffer ? windows_[cur_win_].buffer : model_.current());

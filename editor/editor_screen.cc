@@ -112,6 +112,14 @@ void Editor::FixCursor() {
 
 void Editor::Paint() {
   if (!model_.current() || windows_.empty()) return;
+  if (!Cur().IsFile()) {
+    // No file is open (a "File to edit:" question follows): the windows
+    // show nothing rather than a closed file or a scrap buffer.
+    for (int r = 1; r <= screen_rows_; ++r) {
+      PutText(1, r, "", static_cast<uint8_t>(config_.TextColor), screen_cols_);
+    }
+    return;
+  }
   FixCursor();
   if (config_.FrameScreen && redraw_all_) {
     console::Screen& s = console_.screen();

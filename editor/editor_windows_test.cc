@@ -92,6 +92,27 @@ TEST(EditorWindows, ResizeModeEndsWhenTheTerminalSizeChanges) {
   EXPECT_EQ(f.editor().windows()[0].Height(), 30);
 }
 
+TEST(EditorWindows, NoClosedFileBehindTheLastFileToEditQuestion) {
+  EditorFixture f;
+  std::string path = f.dir().Write("a.txt", "closed text\r\n");
+  f.Start({path});
+  f.Key(Ctrl('K'));
+  f.Type("q");
+  f.Pause();
+  f.keys().Resize({100, 30});
+  f.Pause();
+  f.Key(key::kEsc);
+  EXPECT_TRUE(f.Run());
+  EXPECT_TRUE(f.ShownAtPause(0, "File to edit:"));
+  EXPECT_TRUE(f.ShownAtPause(0, "Quitting " + path));
+  for (size_t pause : {0, 1}) {
+    SCOPED_TRACE(pause);
+    EXPECT_FALSE(f.ShownAtPause(pause, "closed text"));
+    EXPECT_FALSE(f.ShownAtPause(pause, "++sys"));
+  }
+  EXPECT_TRUE(f.ShownAtPause(1, "File to edit:"));
+}
+
 TEST(EditorWindows, FilePickerShowsTheParentFolderAndWalksUp) {
   EditorFixture f;
   std::filesystem::create_directory(f.dir().Path("docs"));
