@@ -22,6 +22,7 @@ TEST(EditorWindows, EveryWindowOnAFileShowsTheLineBeingTyped) {
   f.Run();
   EXPECT_EQ(f.Row(15), "abshared line");  // the current (lower) window
   EXPECT_EQ(f.Row(2), "abshared line");   // the other one, before any commit
+  EXPECT_EQ(f.Row(1)[33], '*');            // and its status line says "changed"
   f.Key(key::kDown);
   f.Key(key::kHome);
   f.Type("cd");
