@@ -89,8 +89,11 @@ PassCounts Agent::RunOnce() {
   std::string error;
   if (auto bindery = netware::emu::FileServer(options_.volume.system_folder).LoadBindery(error)) {
     bindery_ = std::move(*bindery);
-  } else if (options_.log) {
-    options_.log("cannot read the bindery: " + error);
+    bindery_problem_.clear();
+  } else {
+    // A watching agent tries every pass; the log says it once.
+    if (options_.log && error != bindery_problem_) options_.log("cannot read the bindery: " + error);
+    bindery_problem_ = error;
     return counts;
   }
   std::error_code ec;
@@ -171,7 +174,13 @@ Fate Agent::Route(const Message& m, const std::string& host, const std::string& 
     return Return(m, recipient, "not a valid local address");
   }
   const BinderyUser* user = bindery_.Find(login);
-  if (!user) return Return(m, recipient, "no local user " + netware::emu::UpperAscii(login));
+  if (!user) {
+    const std::string why = "no local user " + netware::emu::UpperAscii(login);
+    // The user may be on a damaged line: the mail waits until it is mended
+    // rather than going back to the sender.
+    if (!bindery_.damaged.empty()) return Keep(m, why + " and the bindery has damaged lines");
+    return Return(m, recipient, why);
+  }
   std::set<std::string> visited;
   return DeliverLocal(m, *user, visited);
 }

@@ -79,6 +79,7 @@ class Agent {
   AgentOptions options_;
   netware::emu::Bindery bindery_;
   std::set<std::string> kept_logged_;  // a kept job is logged once per reason
+  std::string bindery_problem_;        // the last one logged, until it is gone
   std::map<std::string, std::chrono::steady_clock::time_point> relay_retry_;
 };
 

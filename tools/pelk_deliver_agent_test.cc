@@ -254,5 +254,24 @@ TEST_F(AgentTest, WorksInAMailDirectoryWithItsOwnersRights) {
   EXPECT_EQ(TestVolume::Read(victim), "precious\r\n");
 }
 
+
+// A user whose bindery line is damaged is not unknown: the mail waits for
+// the line to be mended instead of going back to the sender.
+TEST_F(AgentTest, MailForAUserOnADamagedBinderyLineWaits) {
+  volume_.PutJob("ME", 1, "pelk.test\r\nme@pelk.test\r\njsmith@pelk.test\r\n", kText);
+  const fs::path bindery = volume_.root() / "SYSTEM" / "BINDERY";
+  const std::string good = TestVolume::Read(bindery);
+  std::string damaged = good;
+  damaged.replace(damaged.find("JSMITH"), 6, "JS/ITH");
+  TestVolume::Write(bindery, damaged);
+  Agent agent = MakeAgent();
+  EXPECT_EQ(agent.RunOnce().kept, 1);
+  EXPECT_EQ(LastLog(), "1A/1: kept: no local user JSMITH and the bindery has damaged lines");
+  EXPECT_TRUE(volume_.HasJob("ME", 1));
+  EXPECT_TRUE(volume_.Mailbox("ME").empty());
+  TestVolume::Write(bindery, good);
+  EXPECT_EQ(agent.RunOnce().delivered, 1);
+}
+
 }  // namespace
 }  // namespace pelk::deliver
