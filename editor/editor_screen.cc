@@ -155,6 +155,9 @@ void Editor::PaintWindow(int index) {
     ref = b->head;
     win_row = 1;
   }
+  // Lines deleted above another window's cursor can leave its row below
+  // its line number; walking back past line 1 would wrap round the list.
+  win_row = std::clamp<int>(win_row, 1, std::max<LineNo>(line, 1));
   for (int k = 1; k < win_row; ++k) ref = model_.PrevNode(ref);
   LineNo top = line - win_row + 1;
   int rows = TextRows(w);

@@ -31,6 +31,24 @@ TEST(EditorWindows, EveryWindowOnAFileShowsTheLineBeingTyped) {
   EXPECT_EQ(f.Row(3), "cdsecond");
 }
 
+TEST(EditorWindows, AnotherWindowStaysRightWhenLinesAboveItsCursorGo) {
+  EditorFixture f;
+  std::string text;
+  for (int i = 1; i <= 10; ++i) text += "l" + std::to_string(i) + "\r\n";
+  f.Start({f.dir().Write("a.txt", text)});
+  f.model().MoveToLine(3);
+  f.buffer().win_row = 3;
+  f.editor().RunCommand(Cmd::SplitWindow);  // one file: both windows show it
+  f.editor().RunCommand(Cmd::BegFile);
+  f.Key(Ctrl('Y'));
+  f.Key(Ctrl('Y'));
+  f.Run();
+  ASSERT_EQ(f.editor().windows().size(), 2u);
+  EXPECT_EQ(f.Row(2), "l3");  // the upper window's first row is line 1 now
+  EXPECT_EQ(f.Row(3), "l4");
+  EXPECT_EQ(f.Row(10), "<*** End of File ***>");
+}
+
 TEST(EditorWindows, ABoxOpenDuringAResizeIsDrawnAgainAndLeavesNoCells) {
   struct Case {
     const char* what;
