@@ -47,16 +47,19 @@ const std::string& InputFile() {
       for (int c = 0; c < len; ++c) line[c] = static_cast<char>('a' + (c * 7 + i) % 26);
       out << line << "\r\n";
     }
-    std::atexit([] {
-      if (!std::getenv("PELK_BENCH_FILE")) std::remove(path.c_str());
-    });
+    // The name is copied: `path` is destroyed before this handler runs.
+    static char generated[256];
+    std::snprintf(generated, sizeof generated, "%s", name.c_str());
+    std::atexit([] { std::remove(generated); });
     return name;
   }();
   return path;
 }
 
 std::string OutputFile() {
-  if (const char* given = std::getenv("PELK_BENCH_OUT")) return given; return "/tmp/pelk-editor-bench-out-" + std::to_string(getpid()) + ".txt"; }
+  if (const char* given = std::getenv("PELK_BENCH_OUT")) return given;
+  return "/tmp/pelk-editor-bench-out-" + std::to_string(getpid()) + ".txt";
+}
 
 // Loads the input into a fresh model; the model stays for saving.
 std::unique_ptr<TextModel> Load(Config& config, QuietHooks& hooks) {
