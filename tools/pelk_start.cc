@@ -18,8 +18,7 @@ int main(int argc, char** argv) {
   std::filesystem::path bin_dir = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
   if (error) bin_dir = std::filesystem::absolute(argv[0]).parent_path();
   netware::emu::EnvReader env = netware::emu::ProcessEnvReader();
-  start::SetupRequest request{bin_dir, start::LoginName(env), start::FullNameFromPasswordDatabase(),
-                              start::HostTimeZone()};
+  start::SetupRequest request{bin_dir, start::LoginName(env), start::FullNameFromPasswordDatabase()};
   if (!start::SetUpVolume(request, env, std::cout, std::cerr)) return 1;
   // The mailer takes the same login as the user just added.
   ::setenv("PELK_LOGIN", request.login.c_str(), 0);

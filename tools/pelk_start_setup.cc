@@ -3,11 +3,10 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <ctime>
-#include <fstream>
 #include <sstream>
 
 #include "tools/pelkadm_commands.h"
+#include "tools/pelkadm_install.h"
 
 namespace pelk::start {
 
@@ -31,54 +30,7 @@ bool HasUser(const std::string& users_listing, const std::string& login) {
   return false;
 }
 
-bool LinkPrograms(const fs::path& bin_dir, const fs::path& program_dir, std::ostream& err) {
-  for (const std::string& name : kInstalledPrograms) {
-    fs::path target = bin_dir / name;
-    if (!fs::exists(target)) continue;
-    fs::path link = program_dir / name;
-    std::error_code error;
-    if (fs::is_symlink(link, error) || fs::exists(link, error)) fs::remove(link, error);
-    fs::create_symlink(fs::absolute(target), link, error);
-    if (error) {
-      err << "pelk-start: cannot link " << link.string() << ": " << error.message() << "\n";
-      return false;
-    }
-  }
-  return true;
-}
-
-bool WriteSiteDefault(const fs::path& path, const std::string& timezone, std::ostream& err) {
-  if (fs::exists(path)) return true;
-  std::ofstream file(path, std::ios::binary);
-  for (const std::string& line : SiteDefaultLines(timezone)) file << line << "\r\n";
-  file.close();
-  if (!file) {
-    err << "pelk-start: cannot write " << path.string() << "\n";
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
-
-std::vector<std::string> SiteDefaultLines(const std::string& timezone) {
-  return {
-      ";",
-      ";   Site default configuration, copied to a user's MAILER.CFG on the",
-      ";   first run. Written by pelk-start for a Linux terminal.",
-      ";",
-      "Editor:    \\PELK\\dr",
-      "Color:     AutoDetect if color monitor is present",
-      "EGAMode:   No  (25 line display mode)",
-      "Mailmode:  1   (Read mail as normal)",
-      "Linemode:  2   (Header window displayed)",
-      "Filter:    Yes (Extra header info is removed)",
-      "Timezone:  " + (timezone.empty() ? std::string("UTC") : timezone),
-      "Printer:   LPT1",
-      "Update:    Yes (Auto update the screen when a new message arrives)",
-      "Interval:  5 (How often to check for new mail)",
-  };
-}
 
 bool SetUpVolume(const SetupRequest& request, const netware::emu::EnvReader& env,
                  std::ostream& out, std::ostream& err) {
@@ -99,12 +51,13 @@ bool SetUpVolume(const SetupRequest& request, const netware::emu::EnvReader& env
     if (!request.full_name.empty()) add.push_back(request.full_name);
     if (pelkadm::Run(add, env, out, err) != pelkadm::kExitOk) return false;
   }
-  volume = pelkadm::FindVolume(env, problem);
-  fs::path program_dir = volume->root / "PELK";
-  std::error_code ignored;
-  fs::create_directories(program_dir, ignored);
-  return LinkPrograms(request.bin_dir, program_dir, err) &&
-         WriteSiteDefault(program_dir / "default.cfg", request.timezone, err);
+  // An older volume, or one made by another build, gets this build's
+  // programs and whatever it still lacks.
+  if (!pelkadm::InstallVolumeFiles(*volume, request.bin_dir, problem)) {
+    err << "pelk-start: " << problem << "\n";
+    return false;
+  }
+  return true;
 }
 
 std::string LoginName(const netware::emu::EnvReader& env) {
@@ -125,15 +78,6 @@ std::string FullNameFromPasswordDatabase() {
   if (!pw || !pw->pw_gecos) return "";
   std::string gecos = pw->pw_gecos;
   return gecos.substr(0, gecos.find(','));
-}
-
-std::string HostTimeZone() {
-  std::time_t now = std::time(nullptr);
-  std::tm local {};
-  ::localtime_r(&now, &local);
-  char zone[16] = {};
-  std::strftime(zone, sizeof zone, "%Z", &local);
-  return zone;
 }
 
 }  // namespace pelk::start

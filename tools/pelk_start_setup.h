@@ -16,21 +16,12 @@ struct SetupRequest {
   std::filesystem::path bin_dir;  ///< where the built programs are
   std::string login;              ///< the login name the programs will use
   std::string full_name;          ///< from the password database; may be empty
-  std::string timezone;           ///< the host's zone abbreviation ("UTC")
 };
 
-/// The programs linked into the program folder, when they were built.
-inline const std::vector<std::string> kInstalledPrograms = {"mail", "dr", "namedeck",
-                                                            "broadcast", "pelk-deliver"};
-
-/// The site default configuration's lines (CR LF is added on writing):
-/// the editor is our `dr`, the rest suits a terminal.
-std::vector<std::string> SiteDefaultLines(const std::string& timezone);
-
 /// Creates the volume when it has no server folder yet (pelkadm init), adds
-/// the user when the bindery lacks the login, links the programs into the
-/// volume's PELK folder (symbolic links, so a rebuild is picked up) and
-/// writes PELK/default.cfg when there is none. Messages go to `out` and
+/// the user when the bindery lacks the login, and installs what the volume
+/// still lacks (pelkadm's InstallVolumeFiles: the programs linked from
+/// `bin_dir`, PELK/default.cfg, PELK/alias, SYSTEM/HOSTS). Messages go to `out` and
 /// `err`; false when a step failed.
 bool SetUpVolume(const SetupRequest& request, const netware::emu::EnvReader& env,
                  std::ostream& out, std::ostream& err);
@@ -41,7 +32,5 @@ std::string LoginName(const netware::emu::EnvReader& env);
 /// The user's full name from the password database (the comment field up
 /// to its first comma).
 std::string FullNameFromPasswordDatabase();
-/// The host's time zone abbreviation now.
-std::string HostTimeZone();
 
 }  // namespace pelk::start

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "tools/pelkadm_commands.h"
+#include "tools/pelkadm_install.h"
 
 namespace pelk::start {
 namespace {
@@ -35,7 +36,7 @@ class StartTest : public ::testing::Test {
   }
   bool SetUp(std::string* messages = nullptr) {
     std::ostringstream out, err;
-    bool ok = SetUpVolume({base_ / "bin", "TESTER", "Test Er", "CET"}, Env(), out, err);
+    bool ok = SetUpVolume({base_ / "bin", "TESTER", "Test Er"}, Env(), out, err);
     if (messages) *messages = out.str() + err.str();
     return ok;
   }
@@ -56,7 +57,9 @@ TEST_F(StartTest, SetsUpAFreshVolumeOnceAndAgainChangesNothing) {
   std::stringstream text;
   text << cfg.rdbuf();
   EXPECT_NE(text.str().find("\r\nEditor:    \\PELK\\dr\r\n"), std::string::npos);
-  EXPECT_NE(text.str().find("\r\nTimezone:  CET\r\n"), std::string::npos);
+  EXPECT_NE(text.str().find("\r\nTimezone:  " + pelkadm::HostTimeZone() + "\r\n"), std::string::npos);
+  EXPECT_TRUE(fs::exists(vol / "PELK" / "alias"));
+  EXPECT_TRUE(fs::exists(vol / "SYSTEM" / "HOSTS"));
 
   std::ostringstream users, err;
   ASSERT_EQ(pelkadm::Run({"users"}, Env(), users, err), 0) << err.str();
@@ -72,6 +75,18 @@ TEST_F(StartTest, SetsUpAFreshVolumeOnceAndAgainChangesNothing) {
   std::string first;
   std::getline(kept, first);
   EXPECT_EQ(first, "EDIT vi\r");
+}
+
+TEST_F(StartTest, KeepsTheAdministratorsFilesInAnyCaseAndNamesTheDefaultHostLocal) {
+  fs::create_directories(base_ / "vol" / "PELK");
+  std::ofstream(base_ / "vol" / "PELK" / "ALIAS") << "staff ann,bob\r\n";
+  std::string messages;
+  ASSERT_TRUE(SetUp(&messages)) << messages;
+  EXPECT_FALSE(fs::exists(base_ / "vol" / "PELK" / "alias")) << "a second alias file would hide the first";
+  std::ifstream hosts(base_ / "vol" / "SYSTEM" / "HOSTS");
+  std::string first;
+  std::getline(hosts, first);
+  EXPECT_EQ(first, "pelk.invalid\r");
 }
 
 TEST(StartLoginTest, LoginNameIsPelkLoginElseTheUnixNameInUpperCase) {

@@ -5,6 +5,7 @@ pelk_library(pelk_pelkadm
     ${CMAKE_CURRENT_LIST_DIR}/pelkadm_commands.cc
     ${CMAKE_CURRENT_LIST_DIR}/pelkadm_users.cc
     ${CMAKE_CURRENT_LIST_DIR}/pelkadm_server.cc
+    ${CMAKE_CURRENT_LIST_DIR}/pelkadm_install.cc
   LIBS pelk_netware pelk_netware_emu pelk_dos)
 
 pelk_program(pelkadm

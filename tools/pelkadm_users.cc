@@ -19,6 +19,7 @@
 #include "platform/netware/bindery.h"
 #include "platform/netware/shell.h"
 #include "tools/pelkadm_commands.h"
+#include "tools/pelkadm_install.h"
 
 namespace pelk::pelkadm {
 namespace {
@@ -186,6 +187,7 @@ int Init(const Invocation& call) {
   if (group != options.named.end() && !GiveFolderToGroup(volume->server.folder(), group->second, error)) {
     return call.Fail(error);
   }
+  if (!InstallVolumeFiles(*volume, OwnProgramFolder(), error)) return call.Fail(error);
   call.out << "pelkadm: volume ready at " << volume->root.string() << " (server "
            << volume->server.ServerName() << ")\n";
   return kExitOk;
