@@ -70,7 +70,8 @@ std::vector<std::string> FillText(int rows) {
 // records its exit code and the terminal modes before and after.
 class TmuxWindow {
  public:
-  TmuxWindow(int cols, int rows) {
+  /// `environment` goes in front of the program ("TERM=dumb ").
+  TmuxWindow(int cols, int rows, const std::string& environment = "") {
     static int count = 0;
     std::string id = "pelk-boxtest-" + std::to_string(getpid()) + "-" + std::to_string(++count);
     dir_ = fs::temp_directory_path() / id;
@@ -83,7 +84,7 @@ class TmuxWindow {
     const char* bin = std::getenv("PELK_BIN");
     std::string program = std::string(bin ? bin : ".") + "/boxtest";
     std::string d = dir_.string();
-    std::string script = "stty -g >" + d + "/before; cat " + d + "/fill; " + program + " 2>" + d +
+    std::string script = "stty -g >" + d + "/before; cat " + d + "/fill; " + environment + program + " 2>" + d +
                          "/stderr; echo $? >" + d + "/exit; stty -g >" + d + "/after; sleep 60";
     Tmux("new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " " +
          Quote("sh -c " + Quote(script)));
@@ -221,6 +222,15 @@ TEST(BoxtestInTmux, RefusesATerminalTooSmall) {
   EXPECT_NE(window.Exit(), "0\n");
   EXPECT_NE(window.Stderr().find("at least 80 columns and 25 rows"), std::string::npos)
       << window.Stderr();
+  EXPECT_TRUE(window.ModesRestored());
+}
+
+TEST(BoxtestInTmux, RefusesATerminalThatCannotPlaceTheCursor) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TmuxWindow window(80, 25, "TERM=dumb ");
+  ASSERT_TRUE(window.WaitUntil([&] { return window.Exited(); }));
+  EXPECT_NE(window.Exit(), "0\n");
+  EXPECT_NE(window.Stderr().find("cannot place the cursor"), std::string::npos) << window.Stderr();
   EXPECT_TRUE(window.ModesRestored());
 }
 

@@ -424,6 +424,14 @@ bool LoadTerminfo(int fd, std::string* error) {
              "\" (TERM); set TERM to your terminal's name, for example xterm.";
     return false;
   }
+  // A full screen is drawn by placing the cursor; a terminal that cannot
+  // (TERM=dumb, a printing terminal) would show a garbled screen.
+  const char* cup = tigetstr(const_cast<char*>("cup"));
+  if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
+    *error = std::string("Pelk cannot draw a screen on the terminal type \"") + term +
+             "\" (TERM): it cannot place the cursor; use a full-screen terminal such as xterm.";
+    return false;
+  }
   return true;
 }
 
