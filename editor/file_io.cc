@@ -124,11 +124,17 @@ LoadResult TextModel::ReadFile(const std::string& path, LineNo* lines_read, int*
   *lines_read = 0;
   *long_lines = 0;
   CommitLine();
-  Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.ok()) {
+  // O_NONBLOCK: a named pipe must not hang the editor in open(). Pipes and
+  // devices are not text files: /dev/zero would fill the arena, and a save
+  // would put a plain file in the device's place.
+  Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  struct stat st;
+  bool text_file = fd.ok() && fstat(fd.get(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode));
+  if (!text_file) {
     hooks_.Error(msg::kErrorOpening);
     return LoadResult::kOpenFailed;
   }
+  fcntl(fd.get(), F_SETFL, fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
   hooks_.Message("Loading...");
   LineNo start = std::min(cur_->line, cur_->count);
   LoadResult result = LoadResult::kOk;

@@ -132,6 +132,18 @@ TEST_F(TextModelTest, ReadErrorKeepsTheBufferFromReplacingTheFile) {
   EXPECT_TRUE(buffer.partial);
 }
 
+TEST_F(TextModelTest, PipesAndDevicesAreNotOpenedAsText) {
+  std::string fifo = dir_.Path("pipe");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    hooks_.errors.clear();
+    TextBuffer& buffer = Open(path);  // neither hangs nor fills the arena
+    EXPECT_EQ(hooks_.errors, (std::vector<std::string>{"Error opening file."}));
+    EXPECT_TRUE(buffer.partial);  // and a save cannot replace it
+  }
+}
+
 TEST_F(TextModelTest, ArenaExhaustionLoadsPartOfTheFileAndRefusesToSaveIt) {
   config_.ArenaBytes = 256 << 10;
   std::string big;
