@@ -38,6 +38,16 @@ std::string DeliverBinary() {
   return std::string(bin ? bin : ".") + "/pelk-deliver";
 }
 
+// Every test starts here: without the program the waits below would only
+// run into their bounds.
+class SendEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(::access(DeliverBinary().c_str(), X_OK), 0)
+        << DeliverBinary() << " is missing; set PELK_BIN to the folder of pelk-deliver";
+  }
+};
+
 pid_t Spawn(const std::vector<std::string>& args) {
   pid_t pid = ::fork();
   if (pid == 0) {
@@ -73,7 +83,7 @@ int QueuedFiles(const fs::path& dir) {
   return n;
 }
 
-TEST(SendEndToEnd, QueuedComposeFileReachesTwoMailboxesAndTheRelay) {
+TEST_F(SendEndToEnd, QueuedComposeFileReachesTwoMailboxesAndTheRelay) {
   TestVolume volume;
   TestVolume::Write(volume.MailDir("ME") / "ME.NEW",
                     "Date: Sat, 12 Dec 26 13:05:07 EST\r\n"
@@ -178,7 +188,7 @@ void ExpectEachMessageOnce(const std::string& mailbox, const std::vector<std::st
   EXPECT_EQ(ids.size(), tags.size() * static_cast<std::size_t>(each));
 }
 
-TEST(SendEndToEnd, WritersAgentAndMailerTogetherLoseAndRepeatNothing) {
+TEST_F(SendEndToEnd, WritersAgentAndMailerTogetherLoseAndRepeatNothing) {
   TestVolume volume;
   const std::vector<std::string> tags{"a", "b", "c", "d"};
   constexpr int kEach = 250;
@@ -206,7 +216,7 @@ TEST(SendEndToEnd, WritersAgentAndMailerTogetherLoseAndRepeatNothing) {
   EXPECT_FALSE(fs::exists(volume.MailDir("JSMITH") / "JSMITH.LCK"));
 }
 
-TEST(SendEndToEnd, KilledAgentLosesNothingAfterARestart) {
+TEST_F(SendEndToEnd, KilledAgentLosesNothingAfterARestart) {
   TestVolume volume;
   constexpr int kJobs = 300;
   QueueJobs(volume, "k", kJobs);
