@@ -1,8 +1,6 @@
 // boxtest: no arguments; exit code 0 after one key or mouse event, 1 when
 // the terminal cannot be used (too small, not a terminal).
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -12,28 +10,14 @@
 #include "platform/console/terminal.h"
 #include "platform/toolkit/toolkit.h"
 
-namespace {
-
-// The box stays on the shell's screen, so the shell must carry on where
-// its cursor was: save it before the terminal is opened (DECSC) and put it
-// back once the terminal is given back (DECRC).
-void SaveTerminalCursor() {
-  if (isatty(STDOUT_FILENO)) (void)!write(STDOUT_FILENO, "\0337", 2);
-}
-void RestoreTerminalCursor() {
-  if (isatty(STDOUT_FILENO)) (void)!write(STDOUT_FILENO, "\0338", 2);
-}
-
-}  // namespace
-
 int main() {
   using namespace pelk;
   console::TerminalOptions options;
   options.alternate_screen = false;
+  options.keep_shell_cursor = true;  // the box stays; the shell goes on below its own cursor
   options.min_cols = 80;
   options.min_rows = 25;
   std::string error;
-  SaveTerminalCursor();
   std::unique_ptr<console::Backend> terminal = console::OpenTerminal(options, &error);
   if (!terminal) {
     std::fprintf(stderr, "boxtest: %s\n", error.c_str());
@@ -48,6 +32,5 @@ int main() {
     tk.CursorOff();
     code = boxtest::RunBoxtest(tk);
   }
-  RestoreTerminalCursor();
   return code;
 }

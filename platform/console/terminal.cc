@@ -8,6 +8,7 @@
 //   civis cnorm    cursor hidden / shown
 //   Ss Se          cursor shape (DECSCUSR) where the terminal lists them
 //   smcup rmcup    alternate screen (full-screen programs only)
+//   sc rc          save and restore the shell's cursor (keep_shell_cursor)
 //   smkx rmkx      keypad transmit mode, so the key strings below are sent
 //   bel            the beep
 //   am xenl        whether writing the bottom-right cell scrolls
@@ -244,6 +245,10 @@ class TerminalBackend : public Backend {
       leave = std::string(kMouseOff) + leave;
     }
     if (options.alternate_screen) leave += Cap("rmcup");
+    if (!options.alternate_screen && options.keep_shell_cursor) {
+      enter_ = Cap("sc") + enter_;
+      leave += Cap("rc");
+    }
     size_t length = std::min(leave.size(), sizeof(g_restore.bytes));
     std::memcpy(g_restore.bytes, leave.data(), length);
     g_restore.length = length;

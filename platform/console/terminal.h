@@ -13,6 +13,9 @@ struct TerminalOptions {
   /// Full-screen programs use the alternate screen so the shell's screen
   /// comes back when they end; boxtest does not, so its box stays.
   bool alternate_screen = true;
+  /// Without the alternate screen: the shell's cursor is saved at the start
+  /// and put back at the end, so the shell carries on where it was.
+  bool keep_shell_cursor = false;
   /// SGR mouse reporting, when the terminal offers it.
   bool mouse = true;
   /// A smaller terminal is refused with a clear message (0: no minimum).
