@@ -14,6 +14,9 @@ namespace {
 // round again; this bounds the rounds so a pathological race cannot spin.
 constexpr int kMaxRounds = 100;
 constexpr mode_t kLockMode = 0660;
+// Never follow a link at the lock path: taking over truncates the file, and
+// a link planted as a lock file would make us truncate what it points to.
+constexpr int kOpenFlags = O_RDWR | O_NOFOLLOW | O_CLOEXEC;
 
 bool WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
@@ -33,15 +36,22 @@ bool LockFile::Exists() const {
 
 bool LockFile::StillAtPath(int fd) const {
   struct stat mine {}, there {};
-  if (::fstat(fd, &mine) != 0 || ::stat(path_.c_str(), &there) != 0) return false;
+  if (::fstat(fd, &mine) != 0 || ::lstat(path_.c_str(), &there) != 0) return false;
   return mine.st_dev == there.st_dev && mine.st_ino == there.st_ino;
+}
+
+// A lock file is a plain file with one name. A hard link to some other file
+// (or a pipe or device) at the lock path is refused like a symbolic link.
+bool LockFile::PlainFile(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
 }
 
 LockFile::Attempt LockFile::TryLock(bool take_over_stale) {
   if (Held()) return Attempt::kTaken;
   error_ = 0;
   for (int round = 0; round < kMaxRounds; ++round) {
-    int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kLockMode);
+    int fd = ::open(path_.c_str(), kOpenFlags | O_CREAT | O_EXCL, kLockMode);
     if (fd >= 0) {
       if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);  // somebody took it over the instant it appeared
@@ -59,10 +69,15 @@ LockFile::Attempt LockFile::TryLock(bool take_over_stale) {
       error_ = errno;
       return Attempt::kError;
     }
-    fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+    fd = ::open(path_.c_str(), kOpenFlags | O_NONBLOCK);
     if (fd < 0) {
       if (errno == ENOENT) continue;  // removed meanwhile: try to create it
-      error_ = errno;
+      error_ = errno;  // ELOOP for a symbolic link: not ours, refused
+      return Attempt::kError;
+    }
+    if (!PlainFile(fd)) {
+      ::close(fd);
+      error_ = ELOOP;
       return Attempt::kError;
     }
     Attempt attempt = TakeOver(fd, take_over_stale);

@@ -24,7 +24,8 @@ class LockFile {
     kTaken,  ///< this object now holds the lock
     kHeld,   ///< a live process holds it
     kStale,  ///< a lock file exists that nobody holds (not taken over)
-    kError,  ///< the file could not be created or opened; see error()
+    kError,  ///< the file could not be created or opened, or is not a plain
+             ///< file of its own (a link: ELOOP); see error()
   };
 
   explicit LockFile(std::filesystem::path path) : path_(std::move(path)) {}
@@ -47,6 +48,7 @@ class LockFile {
  private:
   Attempt TakeOver(int fd, bool take_over_stale);
   bool StillAtPath(int fd) const;
+  static bool PlainFile(int fd);
 
   std::filesystem::path path_;
   int fd_ = -1;

@@ -59,6 +59,44 @@ TEST(LockFileTest, AWriterHoldingTheFileWithFlockIsWaitedFor) {
   EXPECT_EQ(lock.TryLock(false), Attempt::kTaken);
 }
 
+TEST(LockFileTest, ALinkPlantedAsTheLockFileIsRefusedAndItsTargetLeftAlone) {
+  struct Case {
+    const char* what;
+    void (*plant)(const std::filesystem::path& target, const std::filesystem::path& lock);
+  };
+  const Case cases[] = {
+      {"symbolic link", [](const auto& target, const auto& lock) {
+         std::filesystem::create_symlink(target, lock);
+       }},
+      {"hard link", [](const auto& target, const auto& lock) {
+         std::filesystem::create_hard_link(target, lock);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteFile(dir / "precious", "somebody else's data\n");
+    c.plant(dir / "precious", dir / "USER.LCK");
+    LockFile lock(dir / "USER.LCK");
+    for (bool take_over : {false, true}) {
+      EXPECT_EQ(lock.TryLock(take_over), Attempt::kError);
+      EXPECT_EQ(lock.error(), ELOOP);
+      EXPECT_FALSE(lock.Held());
+    }
+    lock.Unlock();
+    EXPECT_EQ(ReadFile(dir / "precious"), "somebody else's data\n");
+    EXPECT_TRUE(lock.Exists()) << "a lock that is not ours is not removed";
+  }
+}
+
+TEST(LockFileTest, ADanglingSymbolicLinkCreatesNothingAtItsTarget) {
+  TempDir dir;
+  std::filesystem::create_symlink(dir / "made", dir / "USER.LCK");
+  LockFile lock(dir / "USER.LCK");
+  EXPECT_EQ(lock.TryLock(true), Attempt::kError);
+  EXPECT_FALSE(std::filesystem::exists(dir / "made"));
+}
+
 TEST(LockFileTest, AMissingFolderIsAnError) {
   TempDir dir;
   LockFile lock(dir / "nowhere" / "USER.LCK");
