@@ -3,57 +3,25 @@
 // terminal's modes come back; a terminal too small is refused.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "boxtest/boxtest.h"
+#include "tests/tmux_harness.h"
 
 namespace pelk::boxtest {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Run(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-  pclose(pipe);
-  return out;
-}
-
-std::string Quote(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using pelk::testing::HaveTmux;
+using pelk::testing::Quote;
+using pelk::testing::ReadFile;
+using pelk::testing::TmuxServer;
 
 // The text that fills the window: row numbers and letters, 80 a row.
 std::vector<std::string> FillText(int rows) {
@@ -66,51 +34,29 @@ std::vector<std::string> FillText(int rows) {
   return lines;
 }
 
-// A tmux server of our own: a shell prints the fill text, runs boxtest and
+// A shell in a tmux window of our own prints the fill text, runs boxtest and
 // records its exit code and the terminal modes before and after.
 class TmuxWindow {
  public:
   /// `environment` goes in front of the program ("TERM=dumb ").
   TmuxWindow(int cols, int rows, const std::string& environment = "") {
-    static int count = 0;
-    std::string id = "pelk-boxtest-" + std::to_string(getpid()) + "-" + std::to_string(++count);
-    dir_ = fs::temp_directory_path() / id;
-    socket_ = id;
-    fs::create_directories(dir_);
     std::ofstream fill(dir_ / "fill");
     std::vector<std::string> lines = FillText(rows);
     for (size_t i = 0; i < lines.size(); ++i) fill << lines[i] << (i + 1 < lines.size() ? "\n" : "");
     fill.close();
-    const char* bin = std::getenv("PELK_BIN");
-    std::string program = std::string(bin ? bin : ".") + "/boxtest";
+    std::string program = (pelk::testing::BinDir() / "boxtest").string();
     std::string d = dir_.string();
     std::string script = "stty -g >" + d + "/before; cat " + d + "/fill; " + environment + program + " 2>" + d +
                          "/stderr; echo $? >" + d + "/exit; stty -g >" + d + "/after; sleep 60";
-    Tmux("new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " " +
-         Quote("sh -c " + Quote(script)));
-  }
-  ~TmuxWindow() {
-    Tmux("kill-server");
-    fs::remove_all(dir_);
+    server_.Start(cols, rows, script);
   }
 
-  std::string Tmux(const std::string& args) const {
-    return Run("tmux -L " + socket_ + " -f /dev/null " + args + " 2>&1");
-  }
-  std::vector<std::string> Screen() const { return Lines(Tmux("capture-pane -p")); }
-  std::string ColouredRow(int row) const {
-    std::string r = std::to_string(row - 1);
-    return Tmux("capture-pane -p -e -S " + r + " -E " + r);
-  }
-
-  /// Waits a bounded number of looks for `done` to hold.
+  std::string Tmux(const std::string& args) const { return server_.Tmux(args); }
+  std::vector<std::string> Screen() const { return server_.Screen(); }
+  std::string ColouredRow(int row) const { return server_.ColouredRow(row); }
   template <typename Done>
   bool WaitUntil(Done done) const {
-    for (int i = 0; i < 200; ++i) {
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return server_.WaitUntil(done);
   }
   bool Exited() const { return fs::exists(dir_ / "exit") && !ReadFile(dir_ / "exit").empty(); }
   std::string Exit() const { return ReadFile(dir_ / "exit"); }
@@ -121,8 +67,8 @@ class TmuxWindow {
   }
 
  private:
-  fs::path dir_;
-  std::string socket_;
+  TmuxServer server_;
+  const fs::path& dir_ = server_.Dir();
 };
 
 // The colour parameters (SGR) in force where `text` starts on a row that
@@ -145,8 +91,6 @@ std::vector<std::string> ColoursBefore(const std::string& row, const std::string
 bool Has(const std::vector<std::string>& params, const std::string& param) {
   return std::find(params.begin(), params.end(), param) != params.end();
 }
-
-bool HaveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 
 // The screen boxtest should leave: the fill text with the box over it.
 std::vector<std::string> Expected() {

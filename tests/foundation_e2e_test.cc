@@ -6,38 +6,30 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "netware/shell_services.h"
 #include "platform/dos/exec.h"
 #include "platform/dos/temp_tree.h"
 #include "platform/netware/emulated_shell.h"
 #include "platform/netware/process_shell.h"
+#include "tests/tmux_harness.h"
 
 namespace pelk {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Pelkadm() {
-  const char* bin = std::getenv("PELK_BIN");
-  return (fs::path(bin ? bin : "bin") / "pelkadm").string();
-}
+using pelk::testing::ReadFile;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string Pelkadm() { return (pelk::testing::BinDir() / "pelkadm").string(); }
 
 // The first `lines` lines of a text, without the last line end.
 std::string Head(const std::string& text, int lines) {
-  std::istringstream in(text);
-  std::string line, head;
-  for (int i = 0; i < lines && std::getline(in, line); ++i) head += (i ? "\n" : "") + line;
+  std::vector<std::string> all = pelk::testing::Lines(text);
+  std::string head;
+  for (int i = 0; i < lines && i < static_cast<int>(all.size()); ++i) head += (i ? "\n" : "") + all[i];
   return head;
 }
 

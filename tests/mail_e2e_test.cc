@@ -3,49 +3,36 @@
 // tmux is missing.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <optional>
 #include <string>
 #include <thread>
+
+#include "tests/tmux_harness.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    ::pclose(pipe);
-  }
-  return out;
-}
-
-std::string Quote(const std::string& text) { return "'" + text + "'"; }
+using pelk::testing::Quote;
 
 class MailE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (Shell("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
-    const char* bin = std::getenv("PELK_BIN");
-    bin_ = bin ? bin : "build/bin";
+    if (!pelk::testing::HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+    bin_ = pelk::testing::BinDir();
     if (!fs::exists(bin_ / "pelk-start") || !fs::exists(bin_ / "mail")) {
       GTEST_SKIP() << "pelk-start or mail not built in " << bin_;
     }
     std::string pattern = (fs::temp_directory_path() / "pelk-e2e-XXXXXX").string();
     home_ = ::mkdtemp(pattern.data());
-    socket_ = "pelk-mail-e2e-" + std::to_string(::getpid());
   }
   void TearDown() override {
-    if (!socket_.empty()) Shell("tmux -L " + socket_ + " kill-server 2>/dev/null");
+    tmux_.reset();
     if (!home_.empty()) fs::remove_all(home_);
   }
 
@@ -53,37 +40,24 @@ class MailE2eTest : public ::testing::Test {
   // after it ends.
   void Start() {
     // Each run gets a server of its own: a killed one may still be going.
-    Shell("tmux -L " + socket_ + " kill-server 2>/dev/null");
-    socket_ = "pelk-mail-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++runs_);
+    tmux_.reset();
     std::string command = "env PELK_HOME=" + Quote((home_ / "vol").string()) +
                           " PELK_LOGIN=TESTER TERM=xterm " + Quote((bin_ / "pelk-start").string()) +
                           "; echo rc=$?; sleep 600";
-    Shell("tmux -L " + socket_ + " new-session -d -s m -x 80 -y 25 " + Quote(command));
+    tmux_.emplace(80, 25, command);
   }
-  std::string Screen() { return Shell("tmux -L " + socket_ + " capture-pane -p -t m"); }
-  std::string Line(int row) {  // 1-based
-    std::istringstream lines(Screen());
-    std::string line;
-    for (int i = 0; i < row && std::getline(lines, line); ++i) {}
-    return line;
-  }
-  void Send(const std::string& keys) { Shell("tmux -L " + socket_ + " send-keys -t m " + keys); }
-  // Waits (at most 20 s) until the screen shows `text`.
-  bool WaitFor(const std::string& text) {
-    for (int i = 0; i < 200; ++i) {
-      if (Screen().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-  }
+  std::string Screen() { return tmux_->ScreenText(); }
+  std::string Line(int row) { return tmux_->Row(row); }  // 1-based
+  void Send(const std::string& keys) { tmux_->SendKeys(keys); }
+  // Waits (at most 400 looks, 20 s) until the screen shows `text`.
+  ::testing::AssertionResult WaitFor(const std::string& text) { return tmux_->WaitFor(text, 400); }
   fs::path MailDir() {
     for (const auto& entry : fs::directory_iterator(home_ / "vol" / "MAIL")) return entry.path();
     return {};
   }
 
   fs::path bin_, home_;
-  std::string socket_;
-  int runs_ = 0;
+  std::optional<pelk::testing::TmuxServer> tmux_;
 };
 
 TEST_F(MailE2eTest, FirstRunThenEmptyListWithTickingClockAndQuit) {

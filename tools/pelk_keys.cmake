@@ -5,5 +5,5 @@ pelk_program(pelk-keys
 
 pelk_test(pelk_keys_test
   SOURCES pelk_keys_test.cc
-  LIBS)
+  LIBS pelk_tmux_harness)
 add_dependencies(pelk_keys_test pelk-keys)

@@ -5,82 +5,35 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <array>
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
-#include <vector>
+
+#include "tests/tmux_harness.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Run(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-  pclose(pipe);
-  return out;
-}
-
-std::string Quote(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+using pelk::testing::HaveTmux;
+using pelk::testing::ReadFile;
 
 // One tmux server of our own, running pelk-keys inside a shell that records
 // the terminal modes before and after and the exit code.
 class TmuxSession {
  public:
   TmuxSession(int cols, int rows) {
-    dir_ = fs::temp_directory_path() / ("pelk-keys-test-" + std::to_string(getpid()) + "-" + std::to_string(++count_));
-    fs::create_directories(dir_);
-    socket_ = (dir_ / "tmux").string();  // removed with the folder
-    const char* bin = std::getenv("PELK_BIN");
-    std::string program = std::string(bin ? bin : ".") + "/pelk-keys";
+    std::string program = (pelk::testing::BinDir() / "pelk-keys").string();
     std::string d = dir_.string();
     std::string script = "stty -g >" + d + "/before; " + program + "; echo EXIT=$? >" + d +
                          "/exit; stty -g >" + d + "/after; echo ENDED; sleep 60";
-    Tmux("new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " " +
-         Quote("sh -c " + Quote(script)));
-  }
-  ~TmuxSession() {
-    Tmux("kill-server");
-    fs::remove_all(dir_);
+    server_.Start(cols, rows, script);
   }
 
-  std::string Tmux(const std::string& args) const {
-    return Run("tmux -S " + socket_ + " -f /dev/null " + args + " 2>&1");
-  }
-  void Keys(const std::string& keys) const { Tmux("send-keys " + keys); }
-  void Literal(const std::string& bytes) const { Tmux("send-keys -l " + Quote(bytes)); }
-  std::string Screen() const { return Tmux("capture-pane -p"); }
-
-  /// Waits (a bounded number of looks) until the screen shows `text`.
-  bool WaitFor(const std::string& text) const {
-    for (int i = 0; i < 100; ++i) {
-      if (Screen().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ADD_FAILURE() << "never shown: " << text << "\n" << Screen();
-    return false;
-  }
+  std::string Tmux(const std::string& args) const { return server_.Tmux(args); }
+  void Keys(const std::string& keys) const { server_.SendKeys(keys); }
+  void Literal(const std::string& bytes) const { server_.SendLiteral(bytes); }
+  std::string Screen() const { return server_.ScreenText(); }
+  ::testing::AssertionResult WaitFor(const std::string& text) const { return server_.WaitFor(text); }
 
   /// The pid of pelk-keys: the child of the pane's shell.
   pid_t ProgramPid() const {
@@ -93,12 +46,9 @@ class TmuxSession {
   bool ModesRestored() const { return ReadFile(dir_ / "before") == ReadFile(dir_ / "after"); }
 
  private:
-  static inline int count_ = 0;
-  fs::path dir_;
-  std::string socket_;
+  pelk::testing::TmuxServer server_;
+  const fs::path& dir_ = server_.Dir();
 };
-
-bool HaveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 
 #define SKIP_WITHOUT_TMUX() \
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed"

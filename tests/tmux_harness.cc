@@ -1,0 +1,136 @@
+#include "tests/tmux_harness.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+#include <thread>
+
+namespace pelk::testing {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kSession[] = "pelk";
+
+}  // namespace
+
+std::string Run(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  std::array<char, 4096> buffer;
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
+  pclose(pipe);
+  return out;
+}
+
+std::string Quote(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool HaveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+fs::path BinDir() {
+  if (const char* bin = std::getenv("PELK_BIN"); bin != nullptr && *bin != '\0') return bin;
+  std::error_code error;
+  fs::path self = fs::read_symlink("/proc/self/exe", error);
+  return error ? fs::path("bin") : self.parent_path().parent_path() / "bin";
+}
+
+TmuxServer::TmuxServer() {
+  std::string pattern = (fs::temp_directory_path() / "pelk-tmux-XXXXXX").string();
+  if (mkdtemp(pattern.data()) != nullptr) dir_ = pattern;
+  socket_ = (dir_ / "socket").string();
+}
+
+TmuxServer::TmuxServer(int cols, int rows, const std::string& command) : TmuxServer() {
+  Start(cols, rows, command);
+}
+
+void TmuxServer::Start(int cols, int rows, const std::string& command) {
+  Tmux("new-session -d -s " + std::string(kSession) + " -x " + std::to_string(cols) + " -y " +
+       std::to_string(rows) + " " + Quote("sh -c " + Quote(command)));
+}
+
+TmuxServer::~TmuxServer() {
+  Tmux("kill-server");
+  std::error_code ignored;
+  if (!dir_.empty()) fs::remove_all(dir_, ignored);
+}
+
+std::string TmuxServer::Tmux(const std::string& args) const {
+  return Run("tmux -S " + Quote(socket_) + " -f /dev/null " + args + " 2>&1");
+}
+
+void TmuxServer::SendKeys(const std::string& keys) const {
+  Tmux("send-keys -t " + std::string(kSession) + " " + keys);
+}
+
+void TmuxServer::SendLiteral(const std::string& bytes) const {
+  Tmux("send-keys -t " + std::string(kSession) + " -l " + Quote(bytes));
+}
+
+std::vector<std::string> TmuxServer::Screen() const { return Lines(ScreenText()); }
+
+std::string TmuxServer::ScreenText() const {
+  return Tmux("capture-pane -p -t " + std::string(kSession));
+}
+
+std::string TmuxServer::Row(int row) const {
+  std::vector<std::string> rows = Screen();
+  return row >= 1 && row <= static_cast<int>(rows.size()) ? rows[row - 1] : "";
+}
+
+std::string TmuxServer::ColouredRow(int row) const {
+  std::string r = std::to_string(row - 1);
+  return Tmux("capture-pane -p -e -t " + std::string(kSession) + " -S " + r + " -E " + r);
+}
+
+std::pair<int, int> TmuxServer::Cursor() const {
+  std::istringstream in(Tmux("display-message -p -t " + std::string(kSession) + " " +
+                             Quote("#{cursor_x} #{cursor_y}")));
+  std::pair<int, int> cursor{-1, -1};
+  in >> cursor.first >> cursor.second;
+  return cursor;
+}
+
+bool TmuxServer::WaitUntil(const std::function<bool()>& done, int looks) const {
+  for (int i = 0; i < looks; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kLookMilliseconds));
+  }
+  return done();
+}
+
+::testing::AssertionResult TmuxServer::WaitFor(const std::string& text, int looks) const {
+  if (WaitUntil([&] { return ScreenText().find(text) != std::string::npos; }, looks)) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "never shown: " << text << "\n" << ScreenText();
+}
+
+}  // namespace pelk::testing
