@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
+#include <string>
 
-#include "platform/console/headless.h"
+#include "platform/toolkit/test_toolkit.h"
 
 namespace pelk::boxtest {
 namespace {
@@ -16,13 +16,7 @@ using console::HeadlessBackend;
 using console::MouseButton;
 using Kind = console::MouseEvent::Kind;
 
-struct Rig {
-  Rig() {
-    auto owned = std::make_unique<HeadlessBackend>();
-    script = owned.get();
-    console = std::make_unique<console::Console>(std::move(owned));
-    tk = std::make_unique<toolkit::Toolkit>(*console);
-  }
+struct Rig : toolkit::ToolkitRig {
   // A screen full of text in mixed colours, the cursor somewhere.
   void FillWithText() {
     for (int row = 1; row <= 25; ++row) {
@@ -32,11 +26,6 @@ struct Rig {
     }
     tk->GotoXY(7, 23);
   }
-  Cell At(int col, int row) const { return console->screen().Get(col - 1, row - 1); }
-
-  HeadlessBackend* script;
-  std::unique_ptr<console::Console> console;
-  std::unique_ptr<toolkit::Toolkit> tk;
 };
 
 bool InBox(int col, int row) {
@@ -104,16 +93,8 @@ TEST(Boxtest, EndsOnOneKeyOrMouseEvent) {
       {"a character key", [](auto& s) { s.Type("q"); }},
       {"an extended key", [](auto& s) { s.Key(0x3B, 0); }},
       {"Esc", [](auto& s) { s.Key(0x01, 27); }},
-      {"a left click",
-       [](auto& s) {
-         s.Mouse({Kind::kPress, MouseButton::kLeft, 5, 5})
-             .Mouse({Kind::kRelease, MouseButton::kLeft, 5, 5});
-       }},
-      {"a right click",
-       [](auto& s) {
-         s.Mouse({Kind::kPress, MouseButton::kRight, 5, 5})
-             .Mouse({Kind::kRelease, MouseButton::kRight, 5, 5});
-       }},
+      {"a left click", [](auto& s) { toolkit::Click(s, MouseButton::kLeft, 6, 6); }},
+      {"a right click", [](auto& s) { toolkit::Click(s, MouseButton::kRight, 6, 6); }},
       {"moving the mouse", [](auto& s) { s.Mouse({Kind::kMove, MouseButton::kNone, 2, 2}); }},
       {"the wheel", [](auto& s) { s.Mouse({Kind::kWheelDown, MouseButton::kNone, 2, 2}); }},
   };

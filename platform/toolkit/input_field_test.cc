@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 
-#include "platform/console/headless.h"
-#include "platform/toolkit/key_codes.h"
+#include "platform/toolkit/test_toolkit.h"
 
 namespace pelk::toolkit {
 namespace {
@@ -17,34 +15,15 @@ using console::HeadlessBackend;
 using console::MouseButton;
 using Kind = console::MouseEvent::Kind;
 
-struct Rig {
-  Rig() {
-    auto owned = std::make_unique<HeadlessBackend>();
-    script = owned.get();
-    console = std::make_unique<console::Console>(std::move(owned));
-    tk = std::make_unique<Toolkit>(*console);
-  }
-  Cell At(int col, int row) const { return console->screen().Get(col - 1, row - 1); }
-  std::string Text(int col, int row, int length) const {
-    std::string text;
-    for (int i = 0; i < length; ++i) text += static_cast<char>(At(col + i, row).ch);
-    return text;
-  }
-  HeadlessBackend* script;
-  std::unique_ptr<console::Console> console;
-  std::unique_ptr<Toolkit> tk;
-};
-
+using Rig = ToolkitRig;
 using Script = std::function<void(HeadlessBackend&)>;
 
-HeadlessBackend& Ext(HeadlessBackend& s, int code) {
-  return s.Key(static_cast<uint8_t>(code - kExtendedBase), 0);
-}
 HeadlessBackend& Enter(HeadlessBackend& s) { return s.Key(0x1C, 13); }
 HeadlessBackend& Esc(HeadlessBackend& s) { return s.Key(0x01, 27); }
 HeadlessBackend& Backspace(HeadlessBackend& s) { return s.Key(0x0E, 8); }
+// Where a click lands does not matter to a field.
 HeadlessBackend& Click(HeadlessBackend& s, MouseButton button) {
-  return s.Mouse({Kind::kPress, button, 3, 3}).Mouse({Kind::kRelease, button, 3, 3});
+  return toolkit::Click(s, button, 4, 4);
 }
 
 TEST(InputField, EditingKeysAndEndingRules) {

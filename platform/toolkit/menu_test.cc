@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <functional>
 
-#include "platform/console/headless.h"
-#include "platform/toolkit/key_codes.h"
+#include "platform/toolkit/test_toolkit.h"
 
 namespace pelk::toolkit {
 namespace {
@@ -46,18 +45,8 @@ Menu MainMenu() {
 
 const MenuColors kColors{{0, 7}, {15, 7}, {0, 7}, {7, 1}};
 
-struct Rig {
-  Rig() {
-    auto owned = std::make_unique<HeadlessBackend>();
-    script = owned.get();
-    console = std::make_unique<console::Console>(std::move(owned));
-    tk = std::make_unique<Toolkit>(*console);
-  }
+struct Rig : ToolkitRig {
   MenuChoice Run(const Menu& menu) { return RunMenu(*tk, menu, kColors, 5, 6); }
-  Cell At(int col, int row) const { return console->screen().Get(col - 1, row - 1); }
-  HeadlessBackend* script;
-  std::unique_ptr<console::Console> console;
-  std::unique_ptr<Toolkit> tk;
 };
 
 console::KeyWord Ext(int code) { return console::KeyWord::Of(static_cast<uint8_t>(code - 128), 0); }
@@ -180,27 +169,24 @@ TEST(Menu, KeysChooseItemsAndSubmenus) {
 }
 
 TEST(Menu, MouseMovesTakesAndLeaves) {
-  auto click = [](HeadlessBackend& s, MouseButton button, int col, int row) {
-    s.Mouse({Kind::kPress, button, col - 1, row - 1}).Mouse({Kind::kRelease, button, col - 1, row - 1});
-  };
   {
     SCOPED_TRACE("a click on an item takes it");
     Rig rig;
-    click(*rig.script, MouseButton::kLeft, 10, 9);  // "mail Files" on row 9
+    Click(*rig.script, MouseButton::kLeft, 10, 9);  // "mail Files" on row 9
     EXPECT_EQ(rig.Run(MainMenu()), (MenuChoice{true, '7', {2}}));
   }
   {
     SCOPED_TRACE("a click elsewhere takes the bar's item; the wheel moves the bar");
     Rig rig;
     rig.script->Mouse({Kind::kWheelDown, MouseButton::kNone, 0, 0});
-    click(*rig.script, MouseButton::kLeft, 60, 20);
+    Click(*rig.script, MouseButton::kLeft, 60, 20);
     EXPECT_EQ(rig.Run(MainMenu()), (MenuChoice{true, '3', {1}}));
   }
   {
     SCOPED_TRACE("a click on the separator does nothing; a right click leaves");
     Rig rig;
-    click(*rig.script, MouseButton::kLeft, 10, 11);
-    click(*rig.script, MouseButton::kRight, 10, 11);
+    Click(*rig.script, MouseButton::kLeft, 10, 11);
+    Click(*rig.script, MouseButton::kRight, 10, 11);
     EXPECT_FALSE(rig.Run(MainMenu()).chosen);
   }
 }

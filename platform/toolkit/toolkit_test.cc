@@ -2,40 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
-#include "platform/console/headless.h"
-#include "platform/toolkit/key_codes.h"
+#include "platform/toolkit/test_toolkit.h"
 
 namespace pelk::toolkit {
 namespace {
 
 using console::Attr;
 using console::Cell;
-using console::HeadlessBackend;
 
-// A toolkit over a scripted 80 x `rows` terminal.
-struct Rig {
-  explicit Rig(int rows = 25, bool colors = true) {
-    auto owned = std::make_unique<HeadlessBackend>(console::Size{80, rows}, colors);
-    backend = owned.get();
-    console = std::make_unique<console::Console>(std::move(owned), 80, 25);
-    tk = std::make_unique<Toolkit>(*console);
-  }
-  // 1-based read-back.
-  Cell At(int col, int row) const { return console->screen().Get(col - 1, row - 1); }
-  std::string Text(int col, int row, int length) const {
-    std::string text;
-    for (int i = 0; i < length; ++i) text += static_cast<char>(At(col + i, row).ch);
-    return text;
-  }
-  bool Written(int col, int row) const { return console->screen().Written(col - 1, row - 1); }
-
-  HeadlessBackend* backend;
-  std::unique_ptr<console::Console> console;
-  std::unique_ptr<Toolkit> tk;
-};
+using Rig = ToolkitRig;
 
 TEST(Toolkit, WriteAtIsOneBasedAndCutAtTheRightEdge) {
   Rig rig;
@@ -228,7 +205,7 @@ TEST(Toolkit, RowModesFollowTheAdapterAndTheTerminal) {
 
 TEST(Toolkit, ReadKeyRunsTheIdleProcedureAndShowsTheScreen) {
   Rig rig;
-  rig.backend->Wait(std::chrono::milliseconds(1000)).Key(0x3D, 0).Type("q");
+  rig.script->Wait(std::chrono::milliseconds(1000)).Key(0x3D, 0).Type("q");
   int idle = 0;
   rig.tk->SetIdle([&] {
     ++idle;
@@ -237,19 +214,15 @@ TEST(Toolkit, ReadKeyRunsTheIdleProcedureAndShowsTheScreen) {
   rig.tk->WriteAt(1, 1, 7, 0, "x");
   EXPECT_EQ(rig.tk->ReadKey(), kF3);
   EXPECT_GE(idle, 10);
-  EXPECT_EQ(rig.backend->Shown().Get(70, 2).ch, 'c');  // idle drawing reaches the terminal
-  EXPECT_EQ(rig.backend->Shown().Get(0, 0).ch, 'x');
+  EXPECT_EQ(rig.script->Shown().Get(70, 2).ch, 'c');  // idle drawing reaches the terminal
+  EXPECT_EQ(rig.script->Shown().Get(0, 0).ch, 'x');
   rig.tk->SetIdle(nullptr);
   EXPECT_EQ(rig.tk->ReadKey(), 'q');
 }
 
 TEST(Toolkit, KeyPressedDoesNotWaitAndKeepsTheKey) {
   Rig rig;
-  using console::MouseButton;
-  using Kind = console::MouseEvent::Kind;
-  rig.backend->Mouse({Kind::kPress, MouseButton::kLeft, 5, 5})
-      .Mouse({Kind::kRelease, MouseButton::kLeft, 5, 5})
-      .Type("z");
+  Click(*rig.script, console::MouseButton::kLeft, 6, 6).Type("z");
   EXPECT_TRUE(rig.tk->KeyPressed());  // the press is taken, the release is the key
   EXPECT_TRUE(rig.tk->KeyPressed());
   EXPECT_EQ(rig.tk->ReadKey(), kLeftClick);
@@ -268,15 +241,15 @@ TEST(Toolkit, DateAndTimeTextsComeFromTheClock) {
 TEST(Toolkit, PresentShowsTheScreenWithoutAKey) {
   Rig rig;
   rig.tk->WriteCentered(25, 14, 4, " PLEASE WAIT ");
-  EXPECT_NE(rig.backend->Shown().Get(34, 24).ch, 'P');
+  EXPECT_NE(rig.script->Shown().Get(34, 24).ch, 'P');
   rig.tk->Present();
-  EXPECT_EQ(rig.backend->Shown().Get(34, 24), (Cell{'P', Attr::Of(14, 4)}));
+  EXPECT_EQ(rig.script->Shown().Get(34, 24), (Cell{'P', Attr::Of(14, 4)}));
 }
 
 TEST(Toolkit, WarningBeepRingsTheBell) {
   Rig rig;
   rig.tk->WarningBeep();
-  EXPECT_EQ(rig.backend->Beeps(), 1);
+  EXPECT_EQ(rig.script->Beeps(), 1);
 }
 
 }  // namespace
