@@ -6,24 +6,12 @@
 
 #include <cerrno>
 
+#include "queue/descriptor.h"
+
 namespace pelk::queue {
 namespace {
 
 constexpr char kCtrlZ = 26;
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 dos::Result<std::string> ReadEverything(int fd) {
   std::string bytes;

@@ -10,27 +10,13 @@
 #include <string>
 
 #include "platform/dos/paths.h"
+#include "queue/descriptor.h"
 #include "queue/job_number.h"
 
 namespace pelk::queue {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Closes the descriptor (and so drops its flock) on every way out.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 int LockExclusive(int fd) {
   while (::flock(fd, LOCK_EX) != 0) {
@@ -102,10 +88,12 @@ dos::Result<int16_t> ReserveFrom(const fs::path& directory, int16_t candidate,
 }
 
 dos::Status WriteNumber(int fd, int16_t n) {
+  // Written over the old number before the file is cut to length, so a
+  // crash in between still leaves a whole first line, never an empty file.
   const std::string text = JobNumberText(n) + "\r\n";
-  if (::ftruncate(fd, 0) != 0) return dos::Fail(dos::kDiskWrite);
   ssize_t put = ::pwrite(fd, text.data(), text.size(), 0);
   if (put != static_cast<ssize_t>(text.size())) return dos::Fail(dos::kDiskWrite);
+  if (::ftruncate(fd, static_cast<off_t>(text.size())) != 0) return dos::Fail(dos::kDiskWrite);
   return dos::Status::Ok();
 }
 
