@@ -53,6 +53,23 @@ milliseconds HostNowMs() {
   return std::chrono::duration_cast<milliseconds>(std::chrono::system_clock::now().time_since_epoch());
 }
 
+// `t` with its time of day, or its date, replaced: setting one keeps the
+// other as the clock reads it now.
+DateTime WithTime(DateTime t, int hour, int minute, int second, int hundredths) {
+  t.hour = hour;
+  t.minute = minute;
+  t.second = second;
+  t.hundredths = hundredths;
+  return t;
+}
+
+DateTime WithDate(DateTime t, int year, int month, int day) {
+  t.year = year;
+  t.month = month;
+  t.day = day;
+  return t;
+}
+
 Clock*& Replacement() {
   static Clock* clock = nullptr;
   return clock;
@@ -98,21 +115,10 @@ void SystemClock::SetTo(const DateTime& wanted) {
 }
 
 void SystemClock::SetTime(int hour, int minute, int second, int hundredths) {
-  DateTime wanted = Now();
-  wanted.hour = hour;
-  wanted.minute = minute;
-  wanted.second = second;
-  wanted.hundredths = hundredths;
-  SetTo(wanted);
+  SetTo(WithTime(Now(), hour, minute, second, hundredths));
 }
 
-void SystemClock::SetDate(int year, int month, int day) {
-  DateTime wanted = Now();
-  wanted.year = year;
-  wanted.month = month;
-  wanted.day = day;
-  SetTo(wanted);
-}
+void SystemClock::SetDate(int year, int month, int day) { SetTo(WithDate(Now(), year, month, day)); }
 
 FakeClock::FakeClock(DateTime start) { Set(start); }
 
@@ -123,21 +129,10 @@ void FakeClock::Set(const DateTime& when) { ms_ = ToCivilMs(when); }
 void FakeClock::Advance(milliseconds by) { ms_ += by.count(); }
 
 void FakeClock::SetTime(int hour, int minute, int second, int hundredths) {
-  DateTime t = Now();
-  t.hour = hour;
-  t.minute = minute;
-  t.second = second;
-  t.hundredths = hundredths;
-  Set(t);
+  Set(WithTime(Now(), hour, minute, second, hundredths));
 }
 
-void FakeClock::SetDate(int year, int month, int day) {
-  DateTime t = Now();
-  t.year = year;
-  t.month = month;
-  t.day = day;
-  Set(t);
-}
+void FakeClock::SetDate(int year, int month, int day) { Set(WithDate(Now(), year, month, day)); }
 
 Clock& CurrentClock() {
   static SystemClock system;
