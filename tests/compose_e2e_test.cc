@@ -171,6 +171,9 @@ TEST_F(ComposeE2eTest, AnnWritesToBobAndBobsReplyReachesAnn) {
   ASSERT_NO_FATAL_FAILURE(SaveAndLeaveEditor(*ann));
   ann->SendKeys("Enter");
   ASSERT_TRUE(ann->WaitUntil([&] { return !QueuedEnvelope(ann_).empty(); })) << ann->ScreenText();
+  // The mailer has its whole screen back, with nothing of the editor left.
+  ASSERT_TRUE(ann->WaitFor("No Mail for ANN"));
+  EXPECT_EQ(ann->ScreenText().find("End of File"), std::string::npos) << ann->ScreenText();
   EXPECT_EQ(QueuedEnvelope(ann_),
             (std::vector<std::string>{kHost, std::string("ANN@") + kHost, std::string("bob@") + kHost}));
 
@@ -192,6 +195,8 @@ TEST_F(ComposeE2eTest, AnnWritesToBobAndBobsReplyReachesAnn) {
   ASSERT_NO_FATAL_FAILURE(SaveAndLeaveEditor(*bob));
   bob->SendKeys("Enter");
   ASSERT_TRUE(bob->WaitUntil([&] { return !QueuedEnvelope(bob_).empty(); })) << bob->ScreenText();
+  EXPECT_EQ(QueuedEnvelope(bob_),
+            (std::vector<std::string>{kHost, std::string("BOB@") + kHost, std::string("ANN@") + kHost}));
 
   ASSERT_EQ(Deliver(), "0\n");
   ASSERT_TRUE(ListedSoon(*ann, "Re: Lunch plans"));
