@@ -87,7 +87,9 @@ void ComposeMessage(CommandContext& ctx, ComposeMode mode) {
   std::string destination =
       DestinationText(ReadField(ctx, ToPromptRow(ctx.rows), kDestinationMax, ""));
   ctx.tk.CursorOff();
-  if (destination.empty()) return;
+  // Commas alone name nobody: going on would let the user write a message
+  // that the queue then drops without a job and without a word.
+  if (destination.find_first_not_of(' ') == std::string::npos) return;
   screen::ShowStatus(ctx.tk, ctx.palette, kSubjectHelp);
   std::string subject = mode == ComposeMode::kForward ? Trimmed(ctx.current_subject) : "";
   subject = ReadField(ctx, SubjectPromptRow(ctx.rows), kSubjectMax, subject);

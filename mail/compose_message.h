@@ -18,9 +18,9 @@ inline int SubjectPromptRow(int rows) { return rows - 1; }
 std::string DestinationText(std::string_view typed);
 
 /// F2 (kNew) and F9 (kForward): asks for the destinations and the subject,
-/// then writes, edits and sends or discards the compose file. An empty
-/// destination ends it after the first prompt with no compose file
-/// written. Holds the modal flag throughout. The caller saved the screen
+/// then writes, edits and sends or discards the compose file. A
+/// destination with no address in it (empty, or only blanks and commas)
+/// ends it after the first prompt with no compose file written. Holds the modal flag throughout. The caller saved the screen
 /// in slot 1 and restores it afterwards.
 void ComposeMessage(CommandContext& ctx, ComposeMode mode);
 

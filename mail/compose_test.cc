@@ -166,6 +166,15 @@ TEST_F(ComposeFlowTest, EmptyDestinationCancels) {
   EXPECT_FALSE(modal_);
 }
 
+TEST_F(ComposeFlowTest, OnlyCommasCancelLikeAnEmptyDestination) {
+  Keys().Type(" , ,");
+  Enter();
+  Compose(ComposeMode::kNew);
+  EXPECT_FALSE(MailFileExists("JO.NEW"));
+  EXPECT_TRUE(editor_.calls().empty());
+  EXPECT_FALSE(modal_);
+}
+
 TEST_F(ComposeFlowTest, NoDiscardsWithoutAJobNumber) {
   WriteMailFile("JO.bak", "old");
   Keys().Type("ann");
