@@ -34,6 +34,7 @@ TEST(PrinterState, StatusBytesInTheTablesOrder) {
       {kSelected, PrinterState::kBusy},
       {kSelected | kIoError, PrinterState::kBusy},
       {kNotBusy | kSelected | kIoError, PrinterState::kError},
+      {printer::kUnreachableStatus, PrinterState::kError},  // a device that cannot be opened
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.status));

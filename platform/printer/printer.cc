@@ -169,7 +169,7 @@ uint8_t ReadStatus(int port, const dos::EnvLookup& env) {
   std::string target = PortTarget(port, env);
   if (target.starts_with('|') || !IsCharacterDevice(target)) return kReadyStatus;
   int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return kIoError | kTimeOut;
+  if (fd < 0) return kUnreachableStatus;
   int status = 0;
   int got = ::ioctl(fd, LPGETSTATUS, &status);
   ::close(fd);

@@ -30,6 +30,11 @@ inline constexpr uint8_t kIoError = 0x08;
 inline constexpr uint8_t kTimeOut = 0x01;
 /// What a ready printer reports: not busy and selected.
 inline constexpr uint8_t kReadyStatus = kNotBusy | kSelected;
+/// What a printer device that cannot be opened (missing, or no right to
+/// it) reports: an I/O error and a time-out on a selected, idle port, so
+/// the user is asked to check the printer rather than to press an online
+/// button that cannot help.
+inline constexpr uint8_t kUnreachableStatus = kNotBusy | kSelected | kIoError | kTimeOut;
 
 inline constexpr int kPorts = 3;
 
@@ -61,7 +66,7 @@ void SetStatusSource(StatusSource* source);
 
 /// INT 17h function 2 for printer `port` (0-2): the installed source, or
 /// the driver's status for a parallel device target (a device that cannot
-/// be opened reports an I/O error and time-out), or kReadyStatus.
+/// be opened reports kUnreachableStatus), or kReadyStatus.
 uint8_t ReadStatus(int port, const dos::EnvLookup& env);
 
 /// A status source that plays a list of bytes, one per reading, and then
