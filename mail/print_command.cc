@@ -18,11 +18,13 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr char kFormFeed = 12;
 
 // The printer's failures end the command, not the program: a pipe command
-// that is missing must not cost the user the message being composed.
+// that is missing must not cost the user the message being composed. The
+// reason and the request for a key share the bottom row, so they are one
+// text: shown one after the other, the second would hide the first.
 void ReportPrinterError(CommandContext& ctx, int code) {
-  screen::ShowStatus(ctx.tk, ctx.palette,
-                     " Cannot print: " + std::string(dos::ErrorText(code)) + " ");
-  screen::WaitForEnter(ctx.tk, ctx.palette);
+  ModalScope modal(ctx);
+  screen::ShowStatus(ctx.tk, ctx.palette, PrinterErrorText(code));
+  (void)ctx.tk.ReadInput();
 }
 
 dos::Status PrintLines(CommandContext& ctx, dos::TextReader& in, printer::PrinterOutput& out,
@@ -44,6 +46,10 @@ dos::Status PrintLines(CommandContext& ctx, dos::TextReader& in, printer::Printe
 }
 
 }  // namespace
+
+std::string PrinterErrorText(int code) {
+  return " Cannot print: " + std::string(dos::ErrorText(code)) + ", press any key ";
+}
 
 bool PrintFile(CommandContext& ctx, std::string_view path) {
   dos::Result<dos::TextReader> in = dos::TextReader::Open(path);

@@ -2,6 +2,7 @@
 // Printing the current message (Alt-P, F4, the character 4) and the
 // compose file (the answer "P" to "OK to send ?") on the PRINTER setting.
 
+#include <string>
 #include <string_view>
 
 #include "mail/compose_context.h"
@@ -20,6 +21,10 @@ inline constexpr int kComposePrintSlot = 2;
 /// cannot be opened or written to is reported on the status line (the
 /// command then ends); an unreadable file ends the program.
 bool PrintFile(CommandContext& ctx, std::string_view path);
+
+/// The status line text for a printer that failed with DOS error `code`;
+/// the user reads it until a key is pressed.
+std::string PrinterErrorText(int code);
 
 /// The print command: nothing with an empty mailbox; the printer is
 /// checked before anything is extracted, so Esc there creates no file.

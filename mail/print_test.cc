@@ -156,10 +156,14 @@ TEST_F(PrintTest, APrinterThatStaysBusyOffersEscAfterAWhile) {
 }
 
 TEST_F(PrintTest, AFailingPrinterIsReportedAndTheProgramGoesOn) {
-  QueueFirst([](auto& keys) { keys.Key(0x1C, 13); });
+  QueueFirst([](auto& keys) { keys.Wait(1s).Key(0x1C, 13); });
   CommandContext ctx = Context();
   ctx.env = dos::FixedEnvironment({{"PELK_LPT1", "|exit 1"}});
+  std::string bottom;  // the bottom row while the user is to read it
+  tk_->SetIdle([&] { bottom = Text(1, 25, 80); });
   PrintCurrentMessage(ctx);
+  const std::string reason = PrinterErrorText(dos::kDiskWrite);
+  EXPECT_NE(bottom.find(reason), std::string::npos) << bottom;
   EXPECT_FALSE(MailFileExists("JO.TMP"));
   EXPECT_FALSE(tk_->SlotUsed(kPrintSlot));
 }
