@@ -53,6 +53,14 @@ bool ApplyField(std::string_view key, std::string_view value, ConnectionRecord& 
   return true;  // a field of a later version
 }
 
+// What a rewrite leaves after a shorter record until it cuts the file: a
+// line of a field no version reads, so every parser passes over it.
+std::string RecordFiller(size_t n) {
+  constexpr std::string_view kKey = "pad=";
+  const size_t blanks = n > kKey.size() + 1 ? n - kKey.size() - 1 : 0;
+  return std::string(kKey) + std::string(blanks, ' ') + "\n";
+}
+
 std::string NumberName(int number) {
   char name[8];
   std::snprintf(name, sizeof name, "%03d", number);
@@ -85,6 +93,10 @@ std::optional<ConnectionRecord> ParseConnection(std::string_view text, int numbe
   return record;
 }
 
+bool WriteConnection(const StateFile& file, const ConnectionRecord& record) {
+  return file.Rewrite(FormatConnection(record), RecordFiller);
+}
+
 ConnectionTable::ConnectionTable(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
 std::filesystem::path ConnectionTable::RecordPath(int number) const {
@@ -105,7 +117,7 @@ std::optional<ConnectionTable::Held> ConnectionTable::Take(ConnectionRecord reco
     if (queue.is_open()) MessageQueues::ClearHeld(queue);
     record.number = number;
     if (!file.Lock(StateFile::Kind::kExclusive, kContentByte, 1)) return std::nullopt;
-    const bool written = file.WriteAll(FormatConnection(record));
+    const bool written = WriteConnection(file, record);
     file.Unlock(kContentByte, 1);
     if (!written) return std::nullopt;
     return Held{number, std::move(file)};
@@ -140,7 +152,7 @@ bool ConnectionTable::SetBroadcastMode(int number, uint8_t mode) {
   bool written = false;
   if (record) {
     record->broadcast_mode = mode;
-    written = file.WriteAll(FormatConnection(*record));
+    written = WriteConnection(file, *record);
   }
   file.Unlock(kContentByte, 1);
   return written;

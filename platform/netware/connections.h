@@ -38,6 +38,10 @@ struct ConnectionRecord {
 std::string FormatConnection(const ConnectionRecord& record);
 /// nullopt when the text is not a record.
 std::optional<ConnectionRecord> ParseConnection(std::string_view text, int number);
+/// Replaces the record in `file`, whose content lock the caller holds, so
+/// that a station reading it never finds it empty or cut, even when the
+/// writer is killed half-way (StateFile::Rewrite). False on a write error.
+[[nodiscard]] bool WriteConnection(const StateFile& file, const ConnectionRecord& record);
 
 class ConnectionTable {
  public:

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +36,19 @@ class FileServerTest : public ::testing::Test {
   dos::TempTree tree_;
   FileServer server_{tree_ / "SYSTEM"};
 };
+
+// A state file that cannot be cut shorter: a rewrite of it stops where a
+// writer killed between writing and cutting would have stopped.
+StateFile Uncuttable(std::string_view content) {
+  int fd = memfd_create("state", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+  if (fd < 0) return StateFile();
+  StateFile file(fd);
+  if (pwrite(fd, content.data(), content.size(), 0) != static_cast<ssize_t>(content.size()) ||
+      fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK) != 0) {
+    return StateFile();
+  }
+  return file;
+}
 
 // ---- locks
 
@@ -164,6 +178,44 @@ TEST_F(FileServerTest, ConnectionNumbersAreHeldUntilReleased) {
   EXPECT_FALSE(table.SetBroadcastMode(7, 3));
 }
 
+TEST_F(FileServerTest, RecordRewriteKilledBeforeItsCutStillReadsAsTheNewRecord) {
+  ConnectionRecord record;
+  record.login_name = "JOHNATHAN";
+  record.object_id = 0x0A00001F;
+  record.broadcast_mode = 200;
+  record.pid = 1234567;
+  record.host = "a-workstation-with-a-long-name";
+  const std::string old_text = FormatConnection(record);
+  ConnectionRecord shorter = record;
+  shorter.number = 1;
+  // Shorter by one byte, or by many: what is left of the old record after
+  // the new one must read as nothing.
+  for (uint8_t mode : {20, 3}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    shorter.broadcast_mode = mode;
+    shorter.host = mode == 3 ? "ws1" : record.host;
+    StateFile killed = Uncuttable(old_text);
+    ASSERT_TRUE(killed.is_open());
+    ASSERT_TRUE(WriteConnection(killed, shorter));
+    std::optional<std::string> left = killed.ReadAll();
+    ASSERT_TRUE(left);
+    EXPECT_GE(left->size(), old_text.size());  // the cut did not happen
+    EXPECT_EQ(ParseConnection(*left, 1), shorter);
+  }
+
+  // Left in a live station's record, it reads as the record, and the next
+  // rewrite leaves just the record.
+  std::optional<ConnectionTable::Held> held = server_.connections().Take(record);
+  ASSERT_TRUE(held);
+  StateFile killed = Uncuttable(old_text);
+  ASSERT_TRUE(WriteConnection(killed, shorter));
+  tree_.Write("SYSTEM/CONNECT/001", *killed.ReadAll());
+  EXPECT_EQ(server_.connections().Read(1), shorter);
+  ASSERT_TRUE(server_.connections().SetBroadcastMode(1, 2));
+  shorter.broadcast_mode = 2;
+  EXPECT_EQ(tree_.Read("SYSTEM/CONNECT/001"), FormatConnection(shorter));
+}
+
 TEST_F(FileServerTest, KilledStationGivesItsConnectionBack) {
   std::optional<ConnectionTable::Held> held;
   WaitingChild station([&] {
@@ -202,6 +254,34 @@ TEST_F(FileServerTest, MessagesComeOutInOrderOnceEach) {
   ASSERT_EQ(queues.Send(4, "stale"), MessageQueues::SendResult::kQueued);
   queues.Clear(4);
   EXPECT_EQ(queues.Fetch(4), std::nullopt);
+}
+
+TEST_F(FileServerTest, FetchKilledBeforeItsCutLosesNoMessage) {
+  MessageQueues& queues = server_.messages();
+  // Records of one length: the old last record, left after the new one,
+  // would read as a message again.
+  const std::string first(58, 'a'), second(58, 'b'), third(58, 'c');
+  for (const std::string& text : {first, second, third}) {
+    ASSERT_EQ(queues.Send(3, text), MessageQueues::SendResult::kQueued);
+  }
+  const std::string before = tree_.Read("SYSTEM/MESSAGES/003");
+
+  StateFile killed = Uncuttable(before);
+  ASSERT_TRUE(killed.is_open());
+  EXPECT_EQ(MessageQueues::FetchHeld(killed), first);
+  std::optional<std::string> left = killed.ReadAll();
+  ASSERT_TRUE(left);
+  EXPECT_EQ(left->size(), before.size());  // the cut did not happen
+  tree_.Write("SYSTEM/MESSAGES/003", *left);
+
+  EXPECT_EQ(queues.Count(3), 2);
+  // A message sent now is not lost behind what the killed fetch left.
+  ASSERT_EQ(queues.Send(3, "after"), MessageQueues::SendResult::kQueued);
+  EXPECT_EQ(queues.Fetch(3), second);
+  EXPECT_EQ(queues.Fetch(3), third);
+  EXPECT_EQ(queues.Fetch(3), "after");
+  EXPECT_EQ(queues.Fetch(3), std::nullopt);
+  EXPECT_EQ(tree_.Read("SYSTEM/MESSAGES/003"), "");
 }
 
 TEST_F(FileServerTest, FullQueueRefusesMore) {

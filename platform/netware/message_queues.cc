@@ -1,9 +1,9 @@
 #include "platform/netware/message_queues.h"
 
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
-#include <vector>
+#include <string_view>
 
 #include "platform/netware/shell.h"
 #include "platform/netware/state_file.h"
@@ -15,16 +15,41 @@ constexpr char kFolder[] = "MESSAGES";
 
 bool ValidNumber(int number) { return number >= 1 && number <= kMaxConnections; }
 
-// Offsets of the records' starts; a truncated last record is dropped.
-std::vector<size_t> RecordStarts(const std::string& data) {
-  std::vector<size_t> starts;
-  for (size_t at = 0; at < data.size();) {
-    const size_t length = static_cast<uint8_t>(data[at]);
-    if (at + 1 + length > data.size()) break;
-    starts.push_back(at);
-    at += 1 + length;
+// The whole records at the start of a queue: how many, and the bytes they
+// take. What follows them (a record cut short, or what a killed Fetch
+// left) is no message.
+struct WholeRecords {
+  int count = 0;
+  size_t length = 0;
+};
+
+WholeRecords Walk(std::string_view data) {
+  WholeRecords whole;
+  while (whole.length < data.size()) {
+    const size_t next = whole.length + 1 + static_cast<uint8_t>(data[whole.length]);
+    if (next > data.size()) break;
+    whole.length = next;
+    ++whole.count;
   }
-  return starts;
+  return whole;
+}
+
+// What a Fetch leaves after the remaining records until it cuts the file: a
+// length byte that promises more than follows, so readers drop it as a
+// record cut short. That holds for n up to 255, i.e. after taking a message
+// of up to 254 bytes; Send writes at most 58.
+std::string QueueFiller(size_t n) {
+  std::string filler(n, '\0');
+  filler[0] = '\xFF';
+  return filler;
+}
+
+// Cuts off whatever follows the whole records, so that a record written
+// after them is read. Only bytes no reader counts go.
+std::optional<size_t> CutToWholeRecords(const StateFile& file, const std::string& data) {
+  const size_t whole = Walk(data).length;
+  if (whole < data.size() && ftruncate(file.fd(), static_cast<off_t>(whole)) != 0) return std::nullopt;
+  return whole;
 }
 
 }  // namespace
@@ -41,11 +66,14 @@ MessageQueues::SendResult MessageQueues::Send(int number, std::string_view text)
   if (!ValidNumber(number)) return SendResult::kBadConnection;
   StateFile file = StateFile::Open(QueuePath(number), /*create=*/true);
   if (!file.is_open() || !file.Lock(StateFile::Kind::kExclusive, 0, 0)) return SendResult::kFailed;
-  struct stat status {};
-  if (fstat(file.fd(), &status) != 0) return SendResult::kFailed;
+  std::optional<std::string> data = file.ReadAll();
+  std::optional<size_t> size = data ? CutToWholeRecords(file, *data) : std::nullopt;
+  if (!size) return SendResult::kFailed;
   // The size bounds the count: every record takes at least one byte more
   // than the shortest message, at most one more than the longest.
-  if (status.st_size >= kMaxWaitingMessages * (1 + kMaxBroadcastMessage)) return SendResult::kQueueFull;
+  if (*size >= static_cast<size_t>(kMaxWaitingMessages * (1 + kMaxBroadcastMessage))) {
+    return SendResult::kQueueFull;
+  }
   text = text.substr(0, kMaxBroadcastMessage);
   std::string record(1, static_cast<char>(text.size()));
   record.append(text);
@@ -56,11 +84,20 @@ std::optional<std::string> MessageQueues::Fetch(int number) {
   if (!ValidNumber(number)) return std::nullopt;
   StateFile file = StateFile::Open(QueuePath(number), /*create=*/false);
   if (!file.is_open() || !file.Lock(StateFile::Kind::kExclusive, 0, 0)) return std::nullopt;
-  std::optional<std::string> data = file.ReadAll();
-  if (!data || RecordStarts(*data).empty()) return std::nullopt;
+  return FetchHeld(file);
+}
+
+std::optional<std::string> MessageQueues::FetchHeld(const StateFile& queue) {
+  std::optional<std::string> data = queue.ReadAll();
+  if (!data) return std::nullopt;
+  // Cut first what no reader counts, so that what the rewrite leaves after
+  // the remaining records is never longer than the message taken.
+  std::optional<size_t> whole = CutToWholeRecords(queue, *data);
+  if (!whole || *whole == 0) return std::nullopt;
   const size_t length = static_cast<uint8_t>((*data)[0]);
   std::string message = data->substr(1, length);
-  if (!file.WriteAll(std::string_view(*data).substr(1 + length))) return std::nullopt;
+  std::string_view rest = std::string_view(*data).substr(1 + length, *whole - 1 - length);
+  if (!queue.Rewrite(rest, QueueFiller)) return std::nullopt;
   return message;
 }
 
@@ -84,7 +121,7 @@ int MessageQueues::Count(int number) const {
   StateFile file = StateFile::Open(QueuePath(number), /*create=*/false);
   if (!file.is_open() || !file.Lock(StateFile::Kind::kShared, 0, 0)) return 0;
   std::optional<std::string> data = file.ReadAll();
-  return data ? static_cast<int>(RecordStarts(*data).size()) : 0;
+  return data ? Walk(*data).count : 0;
 }
 
 }  // namespace pelk::netware::emu

@@ -31,6 +31,10 @@ class MessageQueues {
   /// The oldest waiting message, removed from the queue; nullopt when none
   /// waits (or the queue cannot be read).
   [[nodiscard]] std::optional<std::string> Fetch(int number);
+  /// The same from a queue the caller holds locked. Taking a message
+  /// rewrites the queue in place (StateFile::Rewrite), so a station killed
+  /// half-way loses neither that message nor the ones after it.
+  [[nodiscard]] static std::optional<std::string> FetchHeld(const StateFile& queue);
   /// Drops every waiting message: a number taken anew starts empty.
   void Clear(int number);
   /// Holds connection `number`'s queue: senders wait until the result is

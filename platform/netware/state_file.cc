@@ -75,17 +75,22 @@ StateFile StateFile::Open(const std::filesystem::path& path, bool create) {
 }
 
 std::optional<std::string> StateFile::ReadAll() const {
-  std::string data;
-  char buffer[4096];
-  off_t offset = 0;
+  // Read straight into the result, sized from the file: a full message
+  // queue is read on every send.
+  struct stat status {};
+  if (fstat(fd_, &status) != 0) return std::nullopt;
+  std::string data(static_cast<size_t>(status.st_size) + 4096, '\0');
+  size_t done = 0;
   for (;;) {
-    ssize_t got = pread(fd_, buffer, sizeof buffer, offset);
+    if (done == data.size()) data.resize(data.size() * 2);
+    ssize_t got = pread(fd_, data.data() + done, data.size() - done, static_cast<off_t>(done));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return std::nullopt;
-    if (got == 0) return data;
-    data.append(buffer, static_cast<size_t>(got));
-    offset += got;
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
   }
+  data.resize(done);
+  return data;
 }
 
 namespace {
@@ -105,6 +110,20 @@ bool WriteAt(int fd, std::string_view data, off_t start) {
 
 bool StateFile::WriteAll(std::string_view data) const {
   return ftruncate(fd_, 0) == 0 && WriteAt(fd_, data, 0);
+}
+
+bool StateFile::Rewrite(std::string_view data, Filler filler) const {
+  struct stat status {};
+  if (fstat(fd_, &status) != 0) return false;
+  const off_t old_size = status.st_size;
+  const off_t new_size = static_cast<off_t>(data.size());
+  if (new_size >= old_size) return WriteAt(fd_, data, 0);
+  std::string padded(data);
+  padded += filler(static_cast<size_t>(old_size - new_size));
+  if (!WriteAt(fd_, padded, 0)) return false;
+  // Tidying only: the readers already take the padded content for `data`.
+  (void)ftruncate(fd_, new_size);
+  return true;
 }
 
 bool StateFile::Append(std::string_view data) const {

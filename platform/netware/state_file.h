@@ -40,8 +40,25 @@ class StateFile {
 
   /// The whole content; nullopt on a read error.
   [[nodiscard]] std::optional<std::string> ReadAll() const;
-  /// Replaces the whole content. False on a write error.
+  /// Replaces the whole content, cutting the file first: only for a file
+  /// no other process reads yet, or one being emptied. False on a write
+  /// error.
   [[nodiscard]] bool WriteAll(std::string_view data) const;
+
+  /// Bytes that stand after a file's content and that its readers pass
+  /// over: at least `n` of them (n >= 1).
+  using Filler = std::string (*)(size_t n);
+  /// Replaces the whole content of a file live stations read, so that a
+  /// writer killed half-way never leaves it empty or cut short (a cut
+  /// record would read as other values). `data` is written over the old
+  /// content first, followed, where the old content was n bytes longer, by
+  /// `filler(n)`; only then is the file cut to the length of `data`. A
+  /// writer killed in between leaves `data` and the filler, which readers
+  /// take for `data`. The file is never replaced, so locks other opens
+  /// hold on it stay valid. Written in one write call, so a kill cannot
+  /// split it within a page (4 KiB). True once `data` is written, even
+  /// when the cut failed; false on a write error.
+  [[nodiscard]] bool Rewrite(std::string_view data, Filler filler) const;
   /// Adds `data` at the end. False on a write error.
   [[nodiscard]] bool Append(std::string_view data) const;
 
