@@ -58,9 +58,20 @@ void Mailer::WaitForSemaphore() {
   DrawBusyLine();
   screen::ShowStatus(tk_, palette(), kMailboxBusy);
   tk_.console().Present();
-  // Another mailer of this user holds the mailbox; it lets go when its
-  // operation ends, so wait for it, pausing between looks.
-  while (shell_.ExamineOpenCount(semaphore_) > 1) hooks_.pause();
+  // Another mailer of this user holds the mailbox. Waiting with our own
+  // open kept would stop it too when it locks again (between writing back
+  // and reading, say) and both would wait for ever: so let go while
+  // pausing, and open again for each look.
+  int open_count = 0;
+  do {
+    shell_.CloseSemaphore(semaphore_);
+    semaphore_open_ = false;
+    hooks_.pause();
+    ShellServices::Opened opened = shell_.OpenSemaphore(semaphore_name_, 1);
+    semaphore_ = opened.handle;
+    semaphore_open_ = true;
+    open_count = opened.open_count;
+  } while (open_count > 1);
 }
 
 void Mailer::WaitForLockFile() {

@@ -76,6 +76,21 @@ TEST_F(MailerTest, ASecondMailerWaitsOnTheBusySemaphore) {
   EXPECT_EQ(Text(3, 3, 15), "1 message      ");
 }
 
+TEST_F(MailerTest, TwoMailersWaitingOnEachOtherForTheSemaphoreBothGetOn) {
+  WriteFile(mailbox(), Message("a"));
+  Start();
+  // The other mailer is itself waiting for our open to go before it can
+  // finish: waiting with ours kept open would never end.
+  shell_.set_others(3, /*waits_for_us=*/true);
+  int pauses = 0;
+  on_pause_ = [&] {
+    if (++pauses == 1000) shell_.set_others(0);  // ends the wait if it is stuck
+  };
+  mailer_->ReadMailbox();
+  EXPECT_LT(pauses, 1000) << "the mailers waited on each other";
+  EXPECT_EQ(Text(3, 3, 15), "1 message      ");
+}
+
 TEST_F(MailerTest, ALockFileLeftBehindIsTakenOverAfterTheCountDown) {
   WriteFile(mailbox(), Message("a"));
   Start();

@@ -27,26 +27,42 @@ class ShellServices {
 
 /// A shell with nobody else on the network: every semaphore is ours alone.
 /// `others` makes the mailbox semaphore look held by another program for
-/// that many more examinations (tests of the busy wait).
+/// that many more looks (opens and examinations; tests of the busy wait).
+/// With `waits_for_us` that program is a mailer waiting in its turn for our
+/// open to go: it gets on only while we have the semaphore closed, one step
+/// each time we close it.
 class LoneShell : public ShellServices {
  public:
-  Opened OpenSemaphore(std::string_view, int) override { return {1, 1 + (others_ > 0)}; }
+  Opened OpenSemaphore(std::string_view, int) override {
+    Look();
+    return {1, 1 + (others_ > 0)};
+  }
   int ExamineOpenCount(uint32_t) override {
-    if (others_ > 0) --others_;
-    ++examinations_;
+    Look();
     return 1 + (others_ > 0);
   }
-  void CloseSemaphore(uint32_t) override {}
+  void CloseSemaphore(uint32_t) override {
+    if (waits_for_us_ && others_ > 0) --others_;
+  }
   int GetBroadcastMode() override { return mode_; }
   void SetBroadcastMode(int mode) override { mode_ = mode > 3 ? 0 : mode; }
   void PurgeErasedFiles() override {}
 
-  void set_others(int examinations) { others_ = examinations; }
+  void set_others(int looks, bool waits_for_us = false) {
+    others_ = looks;
+    waits_for_us_ = waits_for_us;
+  }
   int examinations() const { return examinations_; }
   int mode() const { return mode_; }
 
  private:
+  void Look() {
+    ++examinations_;
+    if (!waits_for_us_ && others_ > 0) --others_;
+  }
+
   int others_ = 0;
+  bool waits_for_us_ = false;
   int examinations_ = 0;
   int mode_ = 0;
 };
