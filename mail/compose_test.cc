@@ -8,6 +8,7 @@
 #include "mail/compose_message.h"
 #include "mail/compose_test_fixture.h"
 #include "mail/reply_message.h"
+#include "namedeck/address_book_file.h"
 
 namespace pelk::mail::testing {
 namespace {
@@ -229,6 +230,31 @@ TEST_F(ComposeFlowTest, AliasesExpandIntoTheToBlock) {
   Enter();
   Compose(ComposeMode::kNew);
   EXPECT_NE(seen_.find("\r\nTo: <ann@pelk.test>,\r\n    bob@far.test,\r\n    <cy@pelk.test>\r\n"),
+            std::string::npos)
+      << seen_;
+}
+
+TEST_F(ComposeFlowTest, AddressBookAndAliasesMakeTheToBlock) {
+  auto pair = [](const char* name, const char* nick, const char* mailbox) {
+    namedeck::AddressEntry entry;
+    entry.real_name = name;
+    entry.nickname = nick;
+    entry.mailbox = mailbox;
+    return namedeck::RecordLine(entry) + "\r\n" + mailbox + "\r\n";
+  };
+  WriteMailFile("namedeck.dat",
+                "v3\r\n" + pair("Bob Stone", "bobby", "bob@far.test") + pair("Desk", "desk", "help"));
+  tree_.Write("pelk/alias", "team cy@x.test\r\n");
+  Keys().Type("BOBBY, desk team,ann");
+  Enter();
+  Enter();
+  Keys().Type("n");
+  Enter();
+  Compose(ComposeMode::kNew);
+  EXPECT_NE(seen_.find("\r\nTo: \"Bob Stone\" <bob@far.test>,\r\n"
+                       "    \"Desk\" <help@pelk.test>,\r\n"
+                       "    cy@x.test,\r\n"
+                       "    \"Ann Lee\" <ann@pelk.test>\r\n==="),
             std::string::npos)
       << seen_;
 }
