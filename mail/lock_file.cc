@@ -42,9 +42,11 @@ bool LockFile::StillAtPath(int fd) const {
 
 // A lock file is a plain file with one name. A hard link to some other file
 // (or a pipe or device) at the lock path is refused like a symbolic link.
+// No name at all is its holder having removed it meanwhile: the path check
+// after flock sends us round again.
 bool LockFile::PlainFile(int fd) {
   struct stat st {};
-  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
+  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink <= 1;
 }
 
 LockFile::Attempt LockFile::TryLock(bool take_over_stale) {
