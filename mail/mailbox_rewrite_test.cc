@@ -1,4 +1,5 @@
 #include "mail/mailbox_rewrite.h"
+#include "mail/message_extract.h"
 
 #include <sys/stat.h>
 
@@ -79,6 +80,41 @@ TEST(MailboxRewriteTest, DeletingEveryMessageLeavesNoMailbox) {
   EXPECT_EQ(f.Rewrite().outcome, RewriteOutcome::kRemoved);
   EXPECT_FALSE(std::filesystem::exists(f.box));
   EXPECT_FALSE(std::filesystem::exists(f.dir / "JO.TMP"));
+}
+
+// The work file of a write-back and the extract of a shown message share a
+// name in a folder others of a shared volume may write in: something planted
+// there must be replaced, never written through.
+TEST(MailboxRewriteTest, AFilePlantedAtTheWorkFileNameIsReplacedNotWrittenThrough) {
+  struct Case {
+    const char* what;
+    bool symbolic;
+    int (*write)(Fixture& f);
+  };
+  const Case cases[] = {
+      {"write-back, symbolic link", true, [](Fixture& f) { return f.Rewrite().error; }},
+      {"extract, symbolic link", true, [](Fixture& f) {
+         std::string reply;
+         return ExtractMessage(f.box, f.index, 1, f.dir / "JO.TMP", {}, &reply);
+       }},
+      {"extract, file with another name too", false, [](Fixture& f) {
+         std::string reply;
+         return ExtractMessage(f.box, f.index, 1, f.dir / "JO.TMP", {}, &reply);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fixture f(Message("a") + Message("b"));
+    f.index.Entry(1).delete_mark = true;
+    WriteFile(f.dir / "precious", "not mail\n");
+    if (c.symbolic) {
+      std::filesystem::create_symlink(f.dir / "precious", f.dir / "JO.TMP");
+    } else {
+      std::filesystem::create_hard_link(f.dir / "precious", f.dir / "JO.TMP");
+    }
+    EXPECT_EQ(c.write(f), 0);
+    EXPECT_EQ(ReadFile(f.dir / "precious"), "not mail\n");
+  }
 }
 
 TEST(MailboxRewriteTest, AnEmptyFileIsRemovedNotFilledWithAnEnvelope) {

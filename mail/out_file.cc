@@ -17,7 +17,15 @@ OutFile::~OutFile() {
 }
 
 int OutFile::Create(const std::filesystem::path& path, unsigned mode) {
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  // On a shared volume the mail directory is writable by the group, so
+  // whatever stands at the name may be another user's: a link to one of our
+  // files, or a file they can read. Remove it and make our own, never
+  // following a link; a name we may not free stays an error.
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+    error_ = errno;
+    return error_;
+  }
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   error_ = fd_ < 0 ? errno : 0;
   size_ = 0;
   used_ = 0;

@@ -15,7 +15,9 @@ class OutFile {
   OutFile(const OutFile&) = delete;
   OutFile& operator=(const OutFile&) = delete;
 
-  /// Creates (or empties) `path` with permission bits `mode`; 0 or errno.
+  /// Creates `path` anew, as a file of ours with permission bits `mode`,
+  /// removing what stood there first and never following a link there;
+  /// 0 or errno.
   int Create(const std::filesystem::path& path, unsigned mode = 0600);
   void Write(std::string_view data);
   /// Flushes and, when `sync` is set, puts the data on disk; then closes.
