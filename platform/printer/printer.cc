@@ -20,6 +20,7 @@ namespace {
 StatusSource* g_source = nullptr;
 
 constexpr std::string_view kPortNames[] = {"LPT1", "LPT2", "LPT3"};
+constexpr mode_t kPrintoutFileMode = 0600;
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -133,7 +134,9 @@ dos::Result<std::unique_ptr<PrinterOutput>> OpenTarget(const std::string& target
   if (target.starts_with('|')) return OpenPipe(target.substr(1));
   int flags = O_WRONLY | O_CLOEXEC;
   if (!IsCharacterDevice(target)) flags |= O_CREAT | O_APPEND;
-  int fd = ::open(target.c_str(), flags, 0666);
+  // Printouts are the user's private mail: a file they start is theirs
+  // alone, like the mail directory it came from.
+  int fd = ::open(target.c_str(), flags, kPrintoutFileMode);
   if (fd < 0) return dos::Status(dos::DosErrorFromErrno(errno));
   return std::unique_ptr<PrinterOutput>(new FdOutput(fd));
 }

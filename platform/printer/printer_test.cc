@@ -1,6 +1,7 @@
 #include "platform/printer/printer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/dos/temp_tree.h"
 
@@ -84,6 +85,10 @@ TEST(Printer, FileTargetsCollectPrintouts) {
   EXPECT_EQ(Print("LPT1", env, "one\r\n"), "");
   EXPECT_EQ(Print("prn", env, "two\r\n"), "");
   EXPECT_EQ(tree.Read("pelk-lpt1.txt"), "one\r\ntwo\r\n");
+  // Mail printed into a file is readable by its owner only.
+  struct stat st {};
+  ASSERT_EQ(::stat((tree / "pelk-lpt1.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST(Printer, OtherNamesAreFilesWrittenAnew) {
