@@ -140,6 +140,7 @@ TEST(ReadLine, ScrollingMarksAndCursor) {
     Script keys;
     const char* cells;
     int cursor_col;
+    int max = 20;
   } cases[] = {
       {"short text shows the fill", "ab", [](auto&) {}, "ab....", 3},
       {"text beyond the window shows the right mark", "abcdefgh",
@@ -148,6 +149,11 @@ TEST(ReadLine, ScrollingMarksAndCursor) {
        "<fgh..", 5},
       {"scrolled in the middle shows both marks", "abcdefgh",
        [](auto& s) { Ext(Ext(Ext(s, tkc::kLeft), tkc::kLeft), tkc::kLeft); }, "<cdef>", 5},
+      // A full field keeps the cursor on its last character, which stays in view.
+      {"a full field shows its last character under the cursor", "abcdefgh", [](auto&) {},
+       "<efgh.", 5, 8},
+      {"typing on in a full field replaces the last character", "abcdefgh",
+       [](auto& s) { s.Type("XY"); }, "<efgY.", 5, 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -155,7 +161,7 @@ TEST(ReadLine, ScrollingMarksAndCursor) {
     c.keys(*rig.script);
     Enter(*rig.script);
     std::string text = c.start;
-    ReadLine(*rig.tk, 10, 5, 6, 20, 15, 1, text);
+    ReadLine(*rig.tk, 10, 5, 6, c.max, 15, 1, text);
     EXPECT_EQ(Cells(rig.Text(10, 5, 6)), c.cells);
     EXPECT_EQ(rig.tk->WhereX(), 10 + c.cursor_col - 1);
   }
