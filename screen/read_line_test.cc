@@ -8,6 +8,7 @@
 
 #include "platform/console/headless.h"
 #include "platform/toolkit/key_codes.h"
+#include "platform/toolkit/test_toolkit.h"
 #include "platform/toolkit/toolkit.h"
 
 namespace pelk::screen {
@@ -17,30 +18,11 @@ namespace tkc = toolkit;
 using console::HeadlessBackend;
 using Kind = console::MouseEvent::Kind;
 
-struct Rig {
-  Rig() {
-    auto owned = std::make_unique<HeadlessBackend>();
-    script = owned.get();
-    console = std::make_unique<console::Console>(std::move(owned));
-    tk = std::make_unique<tkc::Toolkit>(*console);
-  }
-  std::string Text(int col, int row, int length) const {
-    std::string text;
-    for (int i = 0; i < length; ++i) {
-      text += static_cast<char>(console->screen().Get(col - 1 + i, row - 1).ch);
-    }
-    return text;
-  }
-  HeadlessBackend* script;
-  std::unique_ptr<console::Console> console;
-  std::unique_ptr<tkc::Toolkit> tk;
-};
+using Rig = toolkit::ToolkitRig;
 
 using Script = std::function<void(HeadlessBackend&)>;
 
-HeadlessBackend& Ext(HeadlessBackend& s, int code) {
-  return s.Key(static_cast<uint8_t>(code - tkc::kExtendedBase), 0);
-}
+using toolkit::Ext;
 HeadlessBackend& Enter(HeadlessBackend& s) { return s.Key(0x1C, 13); }
 HeadlessBackend& Esc(HeadlessBackend& s) { return s.Key(0x01, 27); }
 HeadlessBackend& Backspace(HeadlessBackend& s) { return s.Key(0x0E, 8); }
