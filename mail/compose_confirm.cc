@@ -25,6 +25,10 @@ constexpr std::size_t kMailingWidth = 75;
 constexpr std::string_view kMailingTo = "Mailing to ";
 constexpr std::string_view kOkToSend = "OK to send ?      (Yes,No,Edit,Print)";
 constexpr std::string_view kPrinting = "Printing...               ";
+// Shown instead of "Mailing to" when the To: lines were deleted in the
+// editor: sending would throw the message away without a word.
+constexpr std::string_view kNoRecipients =
+    "No recipients in the message: E to edit its To: line, N to throw it away";
 struct HotLetter {
   int col;
   char letter;
@@ -62,7 +66,7 @@ void RunEditor(CommandContext& ctx, std::string_view path) {
   }
 }
 
-void DrawConfirmation(CommandContext& ctx, std::string_view destination) {
+void DrawConfirmation(CommandContext& ctx, std::string_view destination, bool no_recipients) {
   toolkit::Toolkit& tk = ctx.tk;
   const screen::Palette& p = ctx.palette;
   const int upper_row = ctx.rows - 2;
@@ -70,15 +74,19 @@ void DrawConfirmation(CommandContext& ctx, std::string_view destination) {
   tk.Fill(2, upper_row, 79, prompt_row, p.normal.fg, p.normal.bg, ' ');
   std::string mailing = std::string(kMailingTo) + Upper(destination);
   if (mailing.size() > kMailingWidth) mailing.resize(kMailingWidth);
-  tk.WriteAt(kTextCol, upper_row, p.normal.fg, p.normal.bg, mailing);
+  if (no_recipients) {
+    tk.WriteAt(kTextCol, upper_row, p.status.fg, p.status.bg, kNoRecipients);
+  } else {
+    tk.WriteAt(kTextCol, upper_row, p.normal.fg, p.normal.bg, mailing);
+  }
   tk.WriteAt(kTextCol, prompt_row, p.normal.fg, p.normal.bg, kOkToSend);
   for (const HotLetter& hot : kHotLetters) {
     tk.WriteAt(hot.col, prompt_row, p.highlight.fg, p.highlight.bg, std::string(1, hot.letter));
   }
 }
 
-char AskToSend(CommandContext& ctx, std::string_view destination) {
-  DrawConfirmation(ctx, destination);
+char AskToSend(CommandContext& ctx, std::string_view destination, bool no_recipients) {
+  DrawConfirmation(ctx, destination, no_recipients);
   const toolkit::InputColors& colors = ctx.tk.input_colors();
   std::string field = toolkit::PromptChar(ctx.tk, kFieldCol, ctx.rows - 1, "", colors.prompt,
                                           colors.field, "Y", 1);
@@ -128,15 +136,28 @@ char ConfirmAnswer(std::string_view field) {
   return static_cast<char>(std::toupper(static_cast<unsigned char>(field.front())));
 }
 
+namespace {
+
+bool HasRecipients(CommandContext& ctx) {
+  dos::Result<bool> has = queue::ComposeFileHasRecipients(queue::SendSettingsFrom(ctx.config));
+  if (!has) dos::RuntimeError(has.error(), UserMailFile(ctx.config, ".NEW"));
+  return *has;
+}
+
+}  // namespace
+
 void EditAndConfirm(CommandContext& ctx, std::string_view destination) {
   const std::string path = UserMailFile(ctx.config, ".NEW");
   char answer = 'E';
+  bool no_recipients = false;
   do {
     if (answer == 'E') RunEditor(ctx, path);
     (void)ctx.tk.RestoreScreen(kCommandSlot);
     ShowGatewayLine(ctx.tk, {ctx.palette.normal.fg, ctx.palette.normal.bg}, ctx.config);
     ctx.tk.CursorOn();
-    answer = AskToSend(ctx, destination);
+    answer = AskToSend(ctx, destination, no_recipients);
+    no_recipients = answer == 'Y' && !HasRecipients(ctx);
+    if (no_recipients) answer = 'X';  // ask again, with the reason on screen
     if (answer == 'P') {
       ctx.tk.WriteAt(kPrintingCol, ctx.rows - 1, ctx.palette.highlight.fg,
                      ctx.palette.highlight.bg, kPrinting);

@@ -208,6 +208,52 @@ TEST_F(ComposeFlowTest, PrintAndOtherAnswersAskAgainEditEditsAgainEscSends) {
   EXPECT_FALSE(MailFileExists("JO.NEW"));
 }
 
+TEST_F(ComposeFlowTest, AMessageWhoseToLinesWereDeletedIsKeptAndAskedAboutAgain) {
+  int runs = 0;
+  editor_.on_run = [this, &runs] {
+    std::string text = MailFile("JO.NEW");
+    const std::string to = "To: <ann@pelk.test>\r\n";
+    if (++runs == 1) {
+      text.erase(text.find(to), to.size());  // the user deletes the To: line
+    } else {
+      text.insert(text.find("====="), to);  // and puts it back
+    }
+    WriteMailFile("JO.NEW", text);
+  };
+  Keys().Type("ann");
+  Enter();
+  Enter();
+  Enter();  // Y: nobody to send to, so it asks again
+  Keys().Type("e");
+  Enter();  // edits again
+  Enter();  // Y: sends
+  Compose(ComposeMode::kNew);
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(MailFile("SEQUENCE.SEQ"), "1\r\n");
+  EXPECT_TRUE(MailFileExists("1.wrk"));
+  EXPECT_FALSE(MailFileExists("JO.NEW"));
+}
+
+TEST_F(ComposeFlowTest, AMessageWithoutRecipientsShowsWhyAndNoThrowsItAway) {
+  editor_.on_run = [this] {
+    std::string text = MailFile("JO.NEW");
+    const std::string to = "To: <ann@pelk.test>\r\n";
+    text.erase(text.find(to), to.size());
+    WriteMailFile("JO.NEW", text);
+  };
+  Keys().Type("ann");
+  Enter();
+  Enter();
+  Enter();  // Y: nobody to send to
+  Keys().Type("n");
+  Enter();  // throws it away
+  Compose(ComposeMode::kNew);
+  EXPECT_EQ(Text(3, 23, 30), "No recipients in the message: ");
+  EXPECT_FALSE(MailFileExists("JO.NEW"));
+  EXPECT_FALSE(MailFileExists("SEQUENCE.SEQ"));
+  EXPECT_EQ(editor_.calls().size(), 1u);
+}
+
 TEST_F(ComposeFlowTest, QuotedDestinationIsWrittenAsTyped) {
   WriteMailFile("sig.txt", "");
   Keys().Type("\"Ann Lee\" <ann@far.test>");

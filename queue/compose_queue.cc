@@ -28,4 +28,16 @@ dos::Status QueueComposeFile(const SendSettings& settings, const dos::DateTime& 
   return dos::Remove(compose_path);
 }
 
+dos::Result<bool> ComposeFileHasRecipients(const SendSettings& settings) {
+  const std::string out_path = RecipientListPath(settings);
+  if (auto status = ExtractRecipients(ComposeFilePath(settings), out_path); !status) return status;
+  auto entries = dos::ReadAllLines(out_path);
+  if (auto status = dos::Remove(out_path); !status) return status;
+  if (!entries) return entries.status();
+  for (const std::string& entry : *entries) {
+    if (!entry.empty()) return true;
+  }
+  return false;
+}
+
 }  // namespace pelk::queue

@@ -17,4 +17,9 @@ namespace pelk::queue {
 dos::Status QueueComposeFile(const SendSettings& settings, const dos::DateTime& now,
                              const SendingNotice& notice = {});
 
+/// True when the compose file names at least one recipient, so that sending
+/// it makes a job. A user can delete the To: lines in the editor; sending
+/// such a file would delete it and queue nothing.
+dos::Result<bool> ComposeFileHasRecipients(const SendSettings& settings);
+
 }  // namespace pelk::queue
