@@ -4,10 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+
+#include "platform/dos/files.h"
 
 namespace pelk::pelkadm {
 
@@ -28,28 +29,12 @@ std::string LocalHostName() {
   return host;
 }
 
-// True when the folder holds the name in any case: the programs find their
-// files ignoring case, so an "ALIAS" of the administrator's is the alias file.
-bool ExistsInAnyCase(const fs::path& path) {
-  std::error_code error;
-  for (const fs::directory_entry& entry : fs::directory_iterator(path.parent_path(), error)) {
-    const std::string name = entry.path().filename().string();
-    const std::string wanted = path.filename().string();
-    if (name.size() == wanted.size() &&
-        std::equal(name.begin(), name.end(), wanted.begin(), [](char a, char b) {
-          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-        })) {
-      return true;
-    }
-  }
-  return false;
-}
-
 // Creates `path` with `lines` (CR LF ends) unless something already has the
-// name: an administrator's own file is never replaced, and a link planted
-// there is never written through.
+// name in any case (the programs find their files ignoring case, so an
+// administrator's "ALIAS" is the alias file): such a file is never replaced,
+// and a link planted there is never written through.
 bool WriteNewFile(const fs::path& path, const std::vector<std::string>& lines, std::string& error) {
-  if (ExistsInAnyCase(path)) return true;
+  if (dos::Exists(fs::absolute(path).string())) return true;
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPublicFileMode);
   if (fd < 0) {
     if (errno == EEXIST) return true;
