@@ -119,6 +119,18 @@ class ComposeFlowTest : public ComposeTest {
     return i < editor_.calls().size() ? editor_.calls()[i].tail : "<none>";
   }
   std::string HostNew() const { return (MailDir() / "JO.NEW").string(); }
+  /// What a user does in the editor to the To: line of a message to ann:
+  /// deletes it, or puts it back before the separator.
+  void SetAnnToLine(bool present) {
+    const std::string to = "To: <ann@pelk.test>\r\n";
+    std::string text = MailFile("JO.NEW");
+    if (present) {
+      text.insert(text.find("====="), to);
+    } else {
+      text.erase(text.find(to), to.size());
+    }
+    WriteMailFile("JO.NEW", text);
+  }
 
   EditorLauncher editor_;
   bool modal_while_editing_ = false;
@@ -210,16 +222,7 @@ TEST_F(ComposeFlowTest, PrintAndOtherAnswersAskAgainEditEditsAgainEscSends) {
 
 TEST_F(ComposeFlowTest, AMessageWhoseToLinesWereDeletedIsKeptAndAskedAboutAgain) {
   int runs = 0;
-  editor_.on_run = [this, &runs] {
-    std::string text = MailFile("JO.NEW");
-    const std::string to = "To: <ann@pelk.test>\r\n";
-    if (++runs == 1) {
-      text.erase(text.find(to), to.size());  // the user deletes the To: line
-    } else {
-      text.insert(text.find("====="), to);  // and puts it back
-    }
-    WriteMailFile("JO.NEW", text);
-  };
+  editor_.on_run = [this, &runs] { SetAnnToLine(++runs > 1); };
   Keys().Type("ann");
   Enter();
   Enter();
@@ -235,12 +238,7 @@ TEST_F(ComposeFlowTest, AMessageWhoseToLinesWereDeletedIsKeptAndAskedAboutAgain)
 }
 
 TEST_F(ComposeFlowTest, AMessageWithoutRecipientsShowsWhyAndNoThrowsItAway) {
-  editor_.on_run = [this] {
-    std::string text = MailFile("JO.NEW");
-    const std::string to = "To: <ann@pelk.test>\r\n";
-    text.erase(text.find(to), to.size());
-    WriteMailFile("JO.NEW", text);
-  };
+  editor_.on_run = [this] { SetAnnToLine(false); };
   Keys().Type("ann");
   Enter();
   Enter();
