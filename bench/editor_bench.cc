@@ -16,7 +16,7 @@
 #include <fstream>
 #include <string>
 
-#include "editor/text_model.h"
+#include "editor/text/text_model.h"
 
 namespace pelk::editor {
 namespace {

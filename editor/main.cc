@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/editor.h"
+#include "editor/screen/editor.h"
 #include "platform/console/open_console.h"
 #include "platform/dos/clock.h"
 

@@ -1,0 +1,236 @@
+#pragma once
+// The editor DR: windows over the text model, the key tables, the main loop
+// and the commands. It draws only into the console's cell screen and reads
+// BIOS key words from it, so tests drive it through the headless console.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/config/commands.h"
+#include "editor/config/config.h"
+#include "editor/config/key_codes.h"
+#include "editor/text/text_model.h"
+#include "platform/console/console.h"
+#include "platform/dos/clock.h"
+
+namespace pelk::editor {
+
+/// Exit codes of the editor.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitNoMemory = 1;
+inline constexpr int kExitNoScrap = 3;
+
+enum class Answer { kYes, kNo, kEscape };
+
+/// One horizontal window. Rows and columns are 1-based screen positions.
+struct EditWindow {
+  int top = 1;
+  int bottom = 25;
+  int left = 1;
+  int right = 80;
+  int number = 1;
+  TextBuffer* buffer = nullptr;
+  // The buffer's cursor while this window is not current.
+  HeapRef node = 0;
+  LineNo line = 1;
+  int col = 1;
+  int win_row = 1;
+  int left_offset = 0;
+
+  int Height() const { return bottom - top + 1; }
+  int Width() const { return right - left + 1; }
+};
+
+class Editor : public ModelHooks {
+ public:
+  Editor(console::Console& console, Config config, dos::Clock& clock);
+  ~Editor() override;
+
+  /// Handles the command line and runs until no file remains; returns the
+  /// exit code.
+  int Run(const std::vector<std::string>& args);
+
+  // Pieces the program and the tests reach.
+  bool Start();
+  void HandleCommandLine(const std::vector<std::string>& args);
+  void MainLoop();
+  bool RunCommand(Cmd cmd);
+  TextModel& model() { return model_; }
+  Config& config() { return config_; }
+  const std::vector<EditWindow>& windows() const { return windows_; }
+  int current_window() const { return cur_win_; }
+  /// Draws everything now (the main loop does this before every key).
+  void Paint();
+
+  // ModelHooks.
+  void Message(std::string_view text) override { ShowMessage(text); }
+  void Error(std::string_view text) override { ShowError(text); }
+  void LinesInserted(const TextBuffer& buffer, LineNo after, LineNo count) override;
+  void LineDeleted(const TextBuffer& buffer, LineNo line, HeapRef next) override;
+  void NodeReplaced(const TextBuffer& buffer, HeapRef from, HeapRef to) override;
+  void BufferClosing(const TextBuffer& buffer) override;
+
+  // Screen services (screen_dialogs.cc).
+  void ShowMessage(std::string_view text);
+  void ShowError(std::string_view text);
+  Answer AskYesNo(std::string_view question);
+  /// nullopt when the user escaped.
+  std::optional<std::string> Prompt(std::string_view question, std::string_view initial,
+                                    int max_length, bool digits_only = false);
+  /// A boxed list at 1-based (col, row), row 0 meaning clear of the cursor
+  /// line; returns the 1-based entry chosen,
+  /// 0 when left (the command that left it is in last_list_command()).
+  int PullDownList(const std::vector<std::string>& entries, int col, int row,
+                   std::string_view title, std::string_view hot_letters, int selected = 1);
+  Cmd last_list_command() const { return last_list_cmd_; }
+  /// The file picker: a full host path, or "" when nothing was chosen.
+  std::string PickFile(const std::string& pattern);
+
+ private:
+  friend class EditorTestPeer;
+  using Handler = bool (Editor::*)();
+  static const std::array<Handler, kCommandCount>& Handlers();
+
+  // Pop-up boxes (editor_dialogs.cc).
+  struct PopUp {
+    int col = 1;
+    int row = 1;
+    int width = 3;
+    int height = 3;
+    HeapRef saved = 0;
+    uint64_t saved_bytes = 0;
+    int epoch = 0;  ///< the screen size it was opened on (resize_epoch_)
+    bool by_cursor = false;  ///< placed clear of the cursor line (BoxTopRow)
+    int placed = 0;          ///< the screen size its row was chosen for
+  };
+  bool OpenBox(PopUp& box);
+  /// After a terminal resize: keeps the box on the new screen.
+  void FitBox(PopUp& box) const;
+  void CloseBox(PopUp& box);
+  void DrawFrame(const PopUp& box, uint8_t attr, std::string_view title);
+  int BoxTopRow(int height) const;
+  void DrawPrompt(const PopUp& box, bool boxed, std::string_view question, const std::string& text, int pos);
+  void PasteIntoPrompt();
+
+  // Keys (editor_keys.cc).
+  KeyInput ReadKey();
+  Cmd ReadCommand();
+  Cmd LookUpTwoKey(uint16_t prefix);
+  void HandleResize();
+
+  // Screen (editor_screen.cc).
+  void Layout();
+  void PaintWindow(int index);
+  void PaintStatus(int index);
+  void PaintTextRow(int index, int row, LineNo n, HeapRef ref);
+  void PlaceCursor();
+  int TextTop(const EditWindow& w) const;
+  int TextRows(const EditWindow& w) const;
+  int StatusRow(const EditWindow& w) const;
+  void PutText(int col, int row, std::string_view text, uint8_t attr, int width);
+  void SaveWindowState();
+  void LoadWindowState();
+  void FixCursor();
+  int CurTextRows() const { return TextRows(windows_[cur_win_]); }
+  int CurWidth() const { return windows_[cur_win_].Width(); }
+
+  // Files (editor_files.cc).
+  bool EditFileSpec(const std::string& spec, bool from_command_line);
+  bool OpenExisting(const std::string& path);
+  bool AskFileToEdit();
+  bool LeaveFile(bool close);
+  void CloseCurrentFile();
+  void VisitCurrent();
+  std::string ResolveName(const std::string& name, bool* ok);
+
+  // Editing helpers (editor_edit.cc).
+  TextBuffer& Cur() { return *model_.current(); }
+  LineEditor& Ln() { return model_.line(); }
+  bool InsertText(std::string_view text, bool overwrite);
+  void DeleteChars(int col, int count);
+  void SetCol(int col);
+  void GoToLine(LineNo n);
+  bool WrapCurrentLine(int indent);
+  int FirstNonBlank(std::string_view text) const;
+  int LastNonBlank(std::string_view text) const;
+  bool IsWord(char ch) const { return config_.WordCharsInUse.Has(static_cast<uint8_t>(ch)); }
+  bool IsBlankLine(LineNo n);
+  bool JoinNext(int at_col);
+  /// Breaks the line at `col`: the rest goes to a new line below.
+  bool SplitAt(int col);
+  bool InBlock();
+
+  // Commands: movement and screen (cmd_move.cc).
+  bool BegFile(); bool BegLine(); bool BegScreen(); bool CursorDown(); bool CursorLeft();
+  bool CursorRight(); bool CursorUp(); bool EndFile(); bool EndLine(); bool EndScreen();
+  bool GotoLine(); bool GotoColumn(); bool HalfPageDown(); bool HalfPageUp(); bool RollDown();
+  bool RollUp(); bool MakeBotOfScreen(); bool MakeCtrOfScreen(); bool MakeTopOfScreen();
+  bool PageDown(); bool PageUp(); bool PrevPosition(); bool ScreenLeft(); bool ScreenRight();
+  bool ScrollDown(); bool ScrollUp(); bool NextPara(); bool BegPara(); bool EndPara();
+  bool MoveLines(LineNo delta, bool keep_row);
+  // Editing (cmd_edit.cc).
+  bool InsertCharCmd(); bool AddLine(); bool AlignLine(); bool BackspaceCmd(); bool DelCh();
+  bool DelLine(); bool DelToEol(); bool DupLine(); bool CopyCharAbove(); bool InsertLineCmd();
+  bool JoinLine(); bool Literal(); bool CReturn(); bool SplitLineCmd(); bool UnKill();
+  bool UndoCursorline(); bool TypeFilename(); bool TypeDate(); bool TypeTime();
+  // Words, tabs, paragraphs (cmd_words.cc).
+  bool WordLeft(); bool WordRight(); bool DelLtWord(); bool DelRtWord(); bool TabLeft();
+  bool TabRight(); bool CenterLine(); bool WrapPara(); bool SetRightMargin();
+  bool SetPhysicalTabWidth(); bool SetCursorTabWidth(); bool FilenameChars(); bool WordChars();
+  // Toggles and misc (cmd_misc.cc).
+  bool ToggleTabsOut(); bool ToggleTabsExpand(); bool ToggleBackups(); bool ToggleEnterMatching();
+  bool ToggleIndent(); bool ToggleInsert(); bool ToggleWordwrap(); bool ToggleSmartTabs();
+  bool EscapeCmd(); bool RepeatCmd(); bool Nothing();
+  // Files (cmd_files.cc).
+  bool ChangeFilename(); bool EditFile(); bool ExitCmd(); bool FileCmd(); bool ExitEdit();
+  bool GlobalExit(); bool GlobalFile(); bool GlobalQuit(); bool GlobalSave(); bool KillFile();
+  bool NextFile(); bool QuitCmd(); bool PrevFile(); bool QuitNoSave(); bool SaveFileCmd();
+  // Windows (cmd_windows.cc).
+  bool CloseWindow(); bool GrowWindow(); bool SplitWindow(); bool NextWindow(); bool OneWindow();
+  bool PrevWindow(); bool ShrinkWindow(); bool ZoomWindow(); bool ResizeWindow();
+  bool SwitchWindow(int index);
+  void RemoveWindow(int index);
+  void ShowInWindow(TextBuffer* buffer);
+
+  console::Console& console_;
+  Config config_;
+  dos::Clock& clock_;
+  TextModel model_;
+  std::vector<EditWindow> windows_;
+  int cur_win_ = 0;
+  bool zoomed_ = false;
+  int zoom_top_ = 0;
+  int zoom_bottom_ = 0;
+  int screen_cols_ = 80;
+  int screen_rows_ = 25;
+
+  // Keys and commands.
+  Cmd pending_ = Cmd::Unassigned;
+  bool has_pending_ = false;
+  std::string type_ahead_;
+  uint8_t typed_char_ = 0;
+  uint16_t last_key_code_ = 0;
+  Cmd last_cmd_ = Cmd::Nothing20;
+  uint8_t last_char_ = 0;  ///< typed_char_ of last_cmd_, for RepeatCmd
+  int repeat_left_ = 0;
+  int repeat_count_ = 1;
+  bool last_result_ = true;
+
+  // Screen state.
+  bool redraw_all_ = true;
+  bool message_shown_ = false;
+  int open_boxes_ = 0;
+  int resize_epoch_ = 0;  ///< counts the terminal's size changes
+  Cmd last_list_cmd_ = Cmd::Unassigned;
+  std::string last_edit_answer_;
+  uint16_t first_opened_ = 0;  ///< the first file an EditFile opened
+  std::string last_picked_;
+  std::string last_picked_pattern_;
+  bool quit_ = false;
+  int exit_code_ = kExitOk;
+};
+
+}  // namespace pelk::editor
