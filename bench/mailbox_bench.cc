@@ -16,8 +16,8 @@
 #include <map>
 #include <string>
 
-#include "mail/mailbox_index.h"
-#include "mail/mailbox_rewrite.h"
+#include "mailbox/mailbox_index.h"
+#include "mailbox/mailbox_rewrite.h"
 
 namespace {
 

@@ -20,7 +20,6 @@ pelk_test(compose_test
 
 pelk_test(compose_mailer_test
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/test_mailbox_files.cc
     ${CMAKE_CURRENT_LIST_DIR}/test_mailer_fixture.cc
     ${CMAKE_CURRENT_LIST_DIR}/compose_mailer_test.cc
-  LIBS pelk_mail)
+  LIBS pelk_mail pelk_mailbox_testing)

@@ -1,8 +1,8 @@
 #include <chrono>
 #include <string>
 
-#include "mail/mailbox_rewrite.h"
 #include "mail/mailer.h"
+#include "mailbox/mailbox_rewrite.h"
 #include "platform/dos/files.h"
 #include "screen/status_line.h"
 

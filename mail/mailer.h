@@ -11,9 +11,9 @@
 #include <string>
 
 #include "config/configuration.h"
-#include "mail/lock_file.h"
-#include "mail/mailbox_index.h"
 #include "mail/shell_services.h"
+#include "mailbox/lock_file.h"
+#include "mailbox/mailbox_index.h"
 #include "platform/toolkit/toolkit.h"
 #include "screen/palette.h"
 #include "screen/screen_settings.h"

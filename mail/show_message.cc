@@ -4,9 +4,9 @@
 #include <cerrno>
 #include <string>
 
-#include "mail/line_scanner.h"
 #include "mail/mailer.h"
-#include "mail/message_extract.h"
+#include "mailbox/line_scanner.h"
+#include "mailbox/message_extract.h"
 #include "platform/dos/exec.h"
 #include "screen/shell_error.h"
 #include "screen/status_line.h"

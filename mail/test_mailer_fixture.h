@@ -13,7 +13,7 @@
 
 #include "config/configuration.h"
 #include "mail/mailer.h"
-#include "mail/test_mailbox_files.h"
+#include "mailbox/test_mailbox_files.h"
 #include "platform/console/headless.h"
 #include "platform/dos/paths.h"
 #include "platform/toolkit/key_codes.h"

@@ -14,9 +14,9 @@
 #include <set>
 #include <thread>
 
-#include "mail/lock_file.h"
-#include "mail/mailbox_index.h"
-#include "mail/mailbox_rewrite.h"
+#include "mailbox/lock_file.h"
+#include "mailbox/mailbox_index.h"
+#include "mailbox/mailbox_rewrite.h"
 #include "queue/compose_queue.h"
 #include "queue/job_scan.h"
 #include "queue/queue_job.h"

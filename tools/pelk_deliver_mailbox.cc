@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "config/configuration.h"
-#include "mail/lock_file.h"
+#include "mailbox/lock_file.h"
 #include "platform/dos/paths.h"
 #include "queue/kept_copy.h"
 

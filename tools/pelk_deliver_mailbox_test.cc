@@ -4,7 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
-#include "mail/lock_file.h"
+#include "mailbox/lock_file.h"
 #include "tools/pelk_deliver_test_volume.h"
 
 namespace pelk::deliver {

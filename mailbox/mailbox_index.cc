@@ -1,4 +1,4 @@
-#include "mail/mailbox_index.h"
+#include "mailbox/mailbox_index.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 
 #include "config/take_words.h"
-#include "mail/line_scanner.h"
+#include "mailbox/line_scanner.h"
 
 namespace pelk::mail {
 

@@ -1,8 +1,8 @@
-#include "mail/mailbox_index.h"
+#include "mailbox/mailbox_index.h"
 
 #include <gtest/gtest.h>
 
-#include "mail/test_mailbox_files.h"
+#include "mailbox/test_mailbox_files.h"
 
 namespace pelk::mail {
 namespace {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "mail/mailbox_index.h"
+#include "mailbox/mailbox_index.h"
 
 namespace pelk::mail {
 

@@ -1,4 +1,4 @@
-#include "mail/line_scanner.h"
+#include "mailbox/line_scanner.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "mail/out_file.h"
+#include "mailbox/out_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "mail/test_mailbox_files.h"
+#include "mailbox/test_mailbox_files.h"
 
 #include <unistd.h>
 

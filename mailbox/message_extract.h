@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "mail/mailbox_index.h"
+#include "mailbox/mailbox_index.h"
 
 namespace pelk::mail {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "mail/mailbox_index.h"
+#include "mailbox/mailbox_index.h"
 
 namespace pelk::mail::testing {
 

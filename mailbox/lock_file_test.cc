@@ -1,4 +1,4 @@
-#include "mail/lock_file.h"
+#include "mailbox/lock_file.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "mail/test_mailbox_files.h"
+#include "mailbox/test_mailbox_files.h"
 
 namespace pelk::mail {
 namespace {

@@ -1,11 +1,11 @@
-#include "mail/mailbox_rewrite.h"
-#include "mail/message_extract.h"
+#include "mailbox/mailbox_rewrite.h"
+#include "mailbox/message_extract.h"
 
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
-#include "mail/test_mailbox_files.h"
+#include "mailbox/test_mailbox_files.h"
 
 namespace pelk::mail {
 namespace {

@@ -1,4 +1,4 @@
-#include "mail/mailbox_rewrite.h"
+#include "mailbox/mailbox_rewrite.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,8 +6,8 @@
 
 #include <cerrno>
 
-#include "mail/line_scanner.h"
-#include "mail/out_file.h"
+#include "mailbox/line_scanner.h"
+#include "mailbox/out_file.h"
 
 namespace pelk::mail {
 

@@ -1,4 +1,4 @@
-#include "mail/lock_file.h"
+#include "mailbox/lock_file.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

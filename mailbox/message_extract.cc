@@ -1,4 +1,4 @@
-#include "mail/message_extract.h"
+#include "mailbox/message_extract.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,8 +6,8 @@
 #include <cerrno>
 
 #include "config/take_words.h"
-#include "mail/line_scanner.h"
-#include "mail/out_file.h"
+#include "mailbox/line_scanner.h"
+#include "mailbox/out_file.h"
 
 namespace pelk::mail {
 

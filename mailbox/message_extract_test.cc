@@ -1,8 +1,8 @@
-#include "mail/message_extract.h"
+#include "mailbox/message_extract.h"
 
 #include <gtest/gtest.h>
 
-#include "mail/test_mailbox_files.h"
+#include "mailbox/test_mailbox_files.h"
 
 namespace pelk::mail {
 namespace {

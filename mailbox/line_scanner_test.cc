@@ -1,11 +1,11 @@
-#include "mail/line_scanner.h"
+#include "mailbox/line_scanner.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include "mail/test_mailbox_files.h"
+#include "mailbox/test_mailbox_files.h"
 
 namespace pelk::mail {
 namespace {

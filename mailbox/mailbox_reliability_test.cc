@@ -15,9 +15,9 @@
 #include <set>
 #include <thread>
 
-#include "mail/lock_file.h"
-#include "mail/mailbox_rewrite.h"
-#include "mail/test_mailbox_files.h"
+#include "mailbox/lock_file.h"
+#include "mailbox/mailbox_rewrite.h"
+#include "mailbox/test_mailbox_files.h"
 
 namespace pelk::mail {
 namespace {
