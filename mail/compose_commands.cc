@@ -3,10 +3,10 @@
 #include <chrono>
 #include <thread>
 
-#include "mail/compose_confirm.h"
-#include "mail/compose_message.h"
-#include "mail/print_command.h"
-#include "mail/reply_message.h"
+#include "mail/compose/compose_confirm.h"
+#include "mail/compose/compose_message.h"
+#include "mail/compose/reply_message.h"
+#include "mail/print/print_command.h"
 #include "netware/shell_services.h"
 #include "platform/toolkit/key_codes.h"
 

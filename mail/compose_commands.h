@@ -2,7 +2,7 @@
 // The main loop's commands that compose, reply, forward and print, run
 // for a Mailer.
 
-#include "mail/compose_context.h"
+#include "mail/context/command_context.h"
 #include "mail/mailer.h"
 
 namespace pelk::mail {

@@ -2,9 +2,9 @@
 
 #include <chrono>
 
-#include "mail/compose_test_fixture.h"
-#include "mail/print_check.h"
-#include "mail/print_command.h"
+#include "mail/context/command_test_fixture.h"
+#include "mail/print/print_check.h"
+#include "mail/print/print_command.h"
 
 namespace pelk::mail::testing {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "config/configuration.h"
-#include "mail/compose_context.h"
+#include "mail/context/command_context.h"
 #include "platform/console/headless.h"
 #include "platform/dos/clock.h"
 #include "platform/dos/exec.h"

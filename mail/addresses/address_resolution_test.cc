@@ -1,4 +1,4 @@
-#include "mail/address_resolution.h"
+#include "mail/addresses/address_resolution.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "mail/print_check.h"
+#include "mail/print/print_check.h"
 
 #include <string>
 

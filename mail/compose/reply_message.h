@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "mail/compose_context.h"
+#include "mail/context/command_context.h"
 
 namespace pelk::mail {
 

@@ -1,4 +1,4 @@
-#include "mail/compose_context.h"
+#include "mail/context/command_context.h"
 
 #include "platform/dos/runtime_error.h"
 

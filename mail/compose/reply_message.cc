@@ -1,7 +1,7 @@
-#include "mail/reply_message.h"
+#include "mail/compose/reply_message.h"
 
-#include "mail/compose_confirm.h"
-#include "mail/compose_file.h"
+#include "mail/compose/compose_confirm.h"
+#include "mail/compose/compose_file.h"
 
 namespace pelk::mail {
 

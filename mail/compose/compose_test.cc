@@ -3,11 +3,11 @@
 #include <chrono>
 #include <functional>
 
-#include "mail/compose_confirm.h"
-#include "mail/compose_file.h"
-#include "mail/compose_message.h"
-#include "mail/compose_test_fixture.h"
-#include "mail/reply_message.h"
+#include "mail/compose/compose_confirm.h"
+#include "mail/compose/compose_file.h"
+#include "mail/compose/compose_message.h"
+#include "mail/compose/reply_message.h"
+#include "mail/context/command_test_fixture.h"
 #include "namedeck/address_book_file.h"
 
 namespace pelk::mail::testing {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "config/configuration.h"
-#include "mail/address_aliases.h"
+#include "mail/addresses/address_aliases.h"
 #include "namedeck/address_entry.h"
 #include "platform/dos/result.h"
 #include "platform/dos/text_file.h"

@@ -1,8 +1,8 @@
-#include "mail/print_command.h"
+#include "mail/print/print_command.h"
 
 #include <string>
 
-#include "mail/print_check.h"
+#include "mail/print/print_check.h"
 #include "platform/dos/files.h"
 #include "platform/dos/runtime_error.h"
 #include "platform/dos/text_file.h"

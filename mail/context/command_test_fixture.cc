@@ -1,4 +1,4 @@
-#include "mail/compose_test_fixture.h"
+#include "mail/context/command_test_fixture.h"
 
 #include <fstream>
 

@@ -1,11 +1,11 @@
-#include "mail/compose_file.h"
+#include "mail/compose/compose_file.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 
-#include "mail/address_resolution.h"
-#include "mail/gateway.h"
+#include "mail/addresses/address_resolution.h"
+#include "mail/addresses/gateway.h"
 #include "platform/dos/files.h"
 #include "platform/dos/runtime_error.h"
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "mail/compose_context.h"
-#include "mail/compose_file.h"
+#include "mail/compose/compose_file.h"
+#include "mail/context/command_context.h"
 
 namespace pelk::mail {
 

@@ -1,10 +1,10 @@
-#include "mail/compose_confirm.h"
+#include "mail/compose/compose_confirm.h"
 
 #include <cctype>
 
-#include "mail/compose_file.h"
-#include "mail/gateway.h"
-#include "mail/print_command.h"
+#include "mail/addresses/gateway.h"
+#include "mail/compose/compose_file.h"
+#include "mail/print/print_command.h"
 #include "platform/dos/exec.h"
 #include "platform/dos/files.h"
 #include "platform/dos/runtime_error.h"

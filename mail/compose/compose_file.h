@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "mail/compose_context.h"
+#include "mail/context/command_context.h"
 #include "platform/dos/clock.h"
 #include "platform/dos/text_file.h"
 

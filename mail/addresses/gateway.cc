@@ -1,4 +1,4 @@
-#include "mail/gateway.h"
+#include "mail/addresses/gateway.h"
 
 namespace pelk::mail {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "mail/compose_context.h"
+#include "mail/context/command_context.h"
 
 namespace pelk::mail {
 

@@ -1,8 +1,8 @@
-#include "mail/compose_message.h"
+#include "mail/compose/compose_message.h"
 
-#include "mail/address_resolution.h"
-#include "mail/compose_confirm.h"
-#include "mail/gateway.h"
+#include "mail/addresses/address_resolution.h"
+#include "mail/addresses/gateway.h"
+#include "mail/compose/compose_confirm.h"
 #include "platform/dos/runtime_error.h"
 #include "platform/dos/text_file.h"
 #include "screen/read_line.h"

@@ -1,4 +1,4 @@
-#include "mail/address_aliases.h"
+#include "mail/addresses/address_aliases.h"
 
 namespace pelk::mail {
 namespace {
