@@ -20,7 +20,7 @@
 #include "queue/compose_queue.h"
 #include "queue/job_scan.h"
 #include "queue/queue_job.h"
-#include "tools/pelk_deliver_test_volume.h"
+#include "tools/deliver/test_volume.h"
 
 namespace pelk {
 namespace {

@@ -18,7 +18,7 @@
 #include "platform/dos/clock.h"
 #include "platform/netware/bindery.h"
 #include "queue/job_scan.h"
-#include "tools/pelk_deliver_volume.h"
+#include "tools/deliver/volume.h"
 
 namespace pelk::deliver {
 

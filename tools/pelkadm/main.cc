@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/netware/process_shell.h"
-#include "tools/pelkadm_commands.h"
+#include "tools/pelkadm/commands.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);

@@ -1,4 +1,4 @@
-#include "tools/pelk_deliver_volume.h"
+#include "tools/deliver/volume.h"
 
 #include <pwd.h>
 #include <sys/stat.h>

@@ -8,7 +8,7 @@
 #include "netware/identity.h"
 #include "netware/shell_texts.h"
 #include "platform/netware/text_codec.h"
-#include "tools/pelkadm_commands.h"
+#include "tools/pelkadm/commands.h"
 
 namespace pelk::pelkadm {
 namespace {

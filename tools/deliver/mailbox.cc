@@ -1,4 +1,4 @@
-#include "tools/pelk_deliver_mailbox.h"
+#include "tools/deliver/mailbox.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

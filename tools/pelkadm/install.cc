@@ -1,4 +1,4 @@
-#include "tools/pelkadm_install.h"
+#include "tools/pelkadm/install.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

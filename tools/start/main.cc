@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/netware/process_shell.h"
-#include "tools/pelk_start_setup.h"
+#include "tools/start/setup.h"
 
 int main(int argc, char** argv) {
   using namespace pelk;

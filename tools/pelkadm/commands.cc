@@ -1,4 +1,4 @@
-#include "tools/pelkadm_commands.h"
+#include "tools/pelkadm/commands.h"
 
 #include <algorithm>
 #include <map>

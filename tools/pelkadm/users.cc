@@ -18,8 +18,8 @@
 
 #include "platform/netware/bindery.h"
 #include "platform/netware/shell.h"
-#include "tools/pelkadm_commands.h"
-#include "tools/pelkadm_install.h"
+#include "tools/pelkadm/commands.h"
+#include "tools/pelkadm/install.h"
 
 namespace pelk::pelkadm {
 namespace {

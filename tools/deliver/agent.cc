@@ -1,13 +1,13 @@
-#include "tools/pelk_deliver_agent.h"
+#include "tools/deliver/agent.h"
 
 #include <cstdio>
 
-#include "queue/job_read.h"
 #include "platform/netware/file_server.h"
-#include "tools/pelk_deliver_bounce.h"
-#include "tools/pelk_deliver_identity.h"
-#include "tools/pelk_deliver_mailbox.h"
-#include "tools/pelk_deliver_relay.h"
+#include "queue/job_read.h"
+#include "tools/deliver/bounce.h"
+#include "tools/deliver/identity.h"
+#include "tools/deliver/mailbox.h"
+#include "tools/deliver/relay.h"
 
 namespace pelk::deliver {
 namespace fs = std::filesystem;

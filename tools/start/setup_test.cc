@@ -1,4 +1,4 @@
-#include "tools/pelk_start_setup.h"
+#include "tools/start/setup.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -7,8 +7,8 @@
 #include <map>
 #include <sstream>
 
-#include "tools/pelkadm_commands.h"
-#include "tools/pelkadm_install.h"
+#include "tools/pelkadm/commands.h"
+#include "tools/pelkadm/install.h"
 
 namespace pelk::start {
 namespace {

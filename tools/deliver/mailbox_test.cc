@@ -1,11 +1,11 @@
-#include "tools/pelk_deliver_mailbox.h"
+#include "tools/deliver/mailbox.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 
 #include "mailbox/lock_file.h"
-#include "tools/pelk_deliver_test_volume.h"
+#include "tools/deliver/test_volume.h"
 
 namespace pelk::deliver {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/pelk_deliver_identity.h"
+#include "tools/deliver/identity.h"
 
 #include <grp.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "tools/pelk_deliver_bounce.h"
+#include "tools/deliver/bounce.h"
 
 #include <cstdio>
 

@@ -1,10 +1,10 @@
-#include "tools/pelk_deliver_volume.h"
+#include "tools/deliver/volume.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "tools/pelk_deliver_test_volume.h"
+#include "tools/deliver/test_volume.h"
 
 namespace pelk::deliver {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/pelk_deliver_agent.h"
+#include "tools/deliver/agent.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "tools/pelk_deliver_test_volume.h"
+#include "tools/deliver/test_volume.h"
 
 namespace pelk::deliver {
 namespace {

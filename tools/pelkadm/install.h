@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/pelkadm_commands.h"
+#include "tools/pelkadm/commands.h"
 
 namespace pelk::pelkadm {
 

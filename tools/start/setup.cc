@@ -1,12 +1,12 @@
-#include "tools/pelk_start_setup.h"
+#include "tools/start/setup.h"
 
 #include <pwd.h>
 #include <unistd.h>
 
 #include <sstream>
 
-#include "tools/pelkadm_commands.h"
-#include "tools/pelkadm_install.h"
+#include "tools/pelkadm/commands.h"
+#include "tools/pelkadm/install.h"
 
 namespace pelk::start {
 

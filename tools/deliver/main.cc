@@ -29,7 +29,7 @@
 
 #include "platform/dos/paths.h"
 #include "platform/netware/process_shell.h"
-#include "tools/pelk_deliver_agent.h"
+#include "tools/deliver/agent.h"
 
 namespace {
 

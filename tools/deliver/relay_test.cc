@@ -1,4 +1,4 @@
-#include "tools/pelk_deliver_relay.h"
+#include "tools/deliver/relay.h"
 
 #include <gtest/gtest.h>
 
