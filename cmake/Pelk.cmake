@@ -24,3 +24,11 @@ function(pelk_test name)
     ENVIRONMENT "PELK_BIN=${CMAKE_BINARY_DIR}/bin;PELK_SOURCE=${PROJECT_SOURCE_DIR}"
     TIMEOUT 300)
 endfunction()
+
+# pelk_benchmark(NAME SOURCES ... LIBS ...): one Google Benchmark binary,
+# never a test.
+function(pelk_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+endfunction()
