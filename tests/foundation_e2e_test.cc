@@ -11,7 +11,7 @@
 
 #include "netware/shell_services.h"
 #include "platform/dos/exec.h"
-#include "platform/dos/temp_tree.h"
+#include "platform/dos/test_temp_tree.h"
 #include "platform/netware/emulated_shell.h"
 #include "platform/netware/process_shell.h"
 #include "tests/tmux_harness.h"

@@ -13,7 +13,7 @@
 #include "platform/console/headless.h"
 #include "platform/dos/clock.h"
 #include "platform/dos/exec.h"
-#include "platform/dos/temp_tree.h"
+#include "platform/dos/test_temp_tree.h"
 #include "platform/printer/printer.h"
 #include "platform/toolkit/key_codes.h"
 #include "platform/toolkit/toolkit.h"

@@ -6,7 +6,7 @@
 
 #include "gtest/gtest.h"
 #include "platform/dos/handoff.h"
-#include "platform/dos/temp_tree.h"
+#include "platform/dos/test_temp_tree.h"
 
 namespace pelk::dos {
 namespace {

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "gtest/gtest.h"
-#include "platform/dos/temp_tree.h"
+#include "platform/dos/test_temp_tree.h"
 
 namespace pelk::dos {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "platform/dos/temp_tree.h"
+#include "platform/dos/test_temp_tree.h"
 
 namespace pelk::dos {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/temp_tree.h"
+#include "platform/dos/test_temp_tree.h"
 #include "platform/netware/test_processes.h"
 
 namespace pelk::netware::emu {

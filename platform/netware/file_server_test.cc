@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/temp_tree.h"
+#include "platform/dos/test_temp_tree.h"
 #include "platform/netware/shell.h"
 #include "platform/netware/test_processes.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "platform/dos/temp_tree.h"
+#include "platform/dos/test_temp_tree.h"
 
 namespace pelk::printer {
 namespace {

@@ -10,7 +10,7 @@
 #include <map>
 #include <sstream>
 
-#include "platform/dos/temp_tree.h"
+#include "platform/dos/test_temp_tree.h"
 #include "platform/netware/emulated_shell.h"
 #include "platform/netware/process_shell.h"
 #include "platform/netware/test_processes.h"
