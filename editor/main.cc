@@ -1,15 +1,29 @@
-// DR, the editor: dr [files and wildcards] [-n<line>] [-l<macro file>] [-e<keystroke file>]
+// DR, the editor: dr [files and wildcards] [-n<line>] [-l<macro file>] [-e<keystroke file>],
+// or dr --help, dr --version.
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "editor/screen/command_words.h"
 #include "editor/screen/editor.h"
 #include "platform/console/open_console.h"
 #include "platform/dos/clock.h"
 
 int main(int argc, char** argv) {
   using namespace pelk;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  // Answered before the terminal is touched: nothing is opened.
+  switch (editor::FindInfoRequest(args)) {
+    case editor::InfoRequest::kHelp:
+      std::fputs(std::string(editor::DrUsage()).c_str(), stdout);
+      return editor::kExitOk;
+    case editor::InfoRequest::kVersion:
+      std::fputs(std::string(editor::DrVersion()).c_str(), stdout);
+      return editor::kExitOk;
+    case editor::InfoRequest::kNone:
+      break;
+  }
   console::ConsoleOptions options;
   options.cols = 0;  // every column and row the terminal has
   options.rows = 0;
@@ -24,6 +38,5 @@ int main(int argc, char** argv) {
   console::InstallTerminalHandoff(*console);
   dos::SystemClock clock;
   editor::Editor dr(*console, editor::DefaultConfig(), clock);
-  std::vector<std::string> args(argv + 1, argv + argc);
   return dr.Run(args);
 }

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "editor/screen/command_words.h"
 #include "editor/screen/editor.h"
 #include "platform/dos/find.h"
 #include "platform/dos/paths.h"
@@ -64,7 +65,7 @@ void Editor::HandleCommandLine(const std::vector<std::string>& args) {
   std::string answer;
   std::vector<std::string> specs;
   for (const std::string& token : args) {
-    bool option = token.size() >= 3 && (token[0] == '-' || token[0] == '/');
+    bool option = IsOptionWord(token);
     char letter = option ? static_cast<char>(std::toupper(static_cast<unsigned char>(token[1]))) : 0;
     if (letter == 'N') {
       goto_line = std::atoi(token.c_str() + 2);
@@ -86,7 +87,8 @@ void Editor::HandleCommandLine(const std::vector<std::string>& args) {
   ShowInWindow(model_.current());
   if (goto_line > 0) {
     GoToLine(goto_line);
-    Cur().win_row = std::max(1, CurTextRows() / 2);
+    // The middle of the whole window, its status line counted.
+    Cur().win_row = std::max(1, windows_[cur_win_].Height() / 2);
     FixCursor();
   }
 }
