@@ -120,7 +120,8 @@ HeapRef TextModel::TakeReadBuffer(uint64_t* size) {
   return buffer;
 }
 
-LoadResult TextModel::ReadFile(const std::string& path, LineNo* lines_read, int* long_lines) {
+LoadResult TextModel::ReadFile(const std::string& path, LineNo* lines_read, int* long_lines,
+                               LineEndCount* ends) {
   *lines_read = 0;
   *long_lines = 0;
   CommitLine();
@@ -175,6 +176,7 @@ LoadResult TextModel::ReadFile(const std::string& path, LineNo* lines_read, int*
       }
       ++*lines_read;
       *long_lines += cut.split;
+      if (ends && cut.consumed > cut.length) ends->Add(cut.consumed == cut.length + 1);
       pos += cut.consumed;
     }
     heap_.Free(buffer, chunk);
@@ -198,7 +200,9 @@ void TextModel::EnsureLoaded() {
     FreeAllLines(*b);
     LineNo lines = 0;
     int long_lines = 0;
-    LoadResult result = ReadFile(b->name, &lines, &long_lines);
+    LineEndCount ends;
+    LoadResult result = ReadFile(b->name, &lines, &long_lines, &ends);
+    b->line_end = ends.Chosen();
     // A file that exists but cannot be read must not be overwritten by
     // the empty buffer that stands in for it.
     if (result != LoadResult::kOk) b->partial = true;
@@ -290,13 +294,14 @@ bool TextModel::WriteBuffer(int fd, bool block_only) {
     bool char_block = blk.type == BlockType::kChar || blk.type == BlockType::kInclusive;
     if (char_block && blk.end_col == 1 && last > first) --last;
   }
+  std::string_view line_end = cur_->line_end == LineEnd::kLf ? "\n" : "\r\n";
   std::string_view error;
   bool ok = true;
   HeapRef ref = NodeAt(*cur_, first);
   for (LineNo n = first; ok && n <= last && ref != cur_->head; ++n, ref = node::Next(heap_, ref)) {
     std::string_view text = node::Text(heap_, ref);
     if (use_block) text = BlockPart(text, n);
-    ok = out.Add(text, &error) && out.Add("\r\n", &error);
+    ok = out.Add(text, &error) && out.Add(line_end, &error);
   }
   ok = ok && out.Flush(&error);
   if (buffer) heap_.Free(buffer, size);

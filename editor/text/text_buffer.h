@@ -59,6 +59,29 @@ inline char* MutableText(TextHeap& heap, HeapRef ref) {
 
 enum class BufferKind : uint16_t { kFile = 0, kScrap = 1, kKill = 2 };
 
+/// How the lines of a file end on disk. A file keeps its own: a Linux
+/// file saved with CR LF would break scripts and every other program that
+/// reads it.
+enum class LineEnd : uint8_t { kCrLf, kLf };
+
+/// The line ends met while loading. The file is saved with the ones most
+/// of its lines had, with the first line's on a tie; a file with none (an
+/// empty or one-line file) gets CR LF, the DOS text form.
+struct LineEndCount {
+  LineNo cr_lf = 0;
+  LineNo lf = 0;
+  bool first_lf = false;  ///< the first line end met was LF alone
+
+  void Add(bool is_lf) {
+    if (cr_lf + lf == 0) first_lf = is_lf;
+    ++(is_lf ? lf : cr_lf);
+  }
+  LineEnd Chosen() const {
+    if (lf != cr_lf) return lf > cr_lf ? LineEnd::kLf : LineEnd::kCrLf;
+    return lf > 0 && first_lf ? LineEnd::kLf : LineEnd::kCrLf;
+  }
+};
+
 /// A saved cursor position (PrevPosition).
 struct Position {
   LineNo line = 1;
@@ -94,6 +117,7 @@ struct TextBuffer {
   bool new_file = false;
   bool c_mode = false;
   bool read_only = false;
+  LineEnd line_end = LineEnd::kCrLf;  ///< what a save ends the lines with
 
   /// The window column of the cursor.
   int WinCol() const { return col - left; }

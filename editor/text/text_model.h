@@ -132,9 +132,12 @@ class TextModel {
   /// Loads the current buffer's file if this is its first visit.
   void EnsureLoaded();
   /// Reads `path` into the current buffer after the current line; the last
-  /// line read becomes current. `long_lines` counts split lines.
-  LoadResult ReadFile(const std::string& path, LineNo* lines_read, int* long_lines);
-  /// Writes the current buffer (or the marked block of it) to `path`.
+  /// line read becomes current. `long_lines` counts split lines; `ends`,
+  /// when given, counts the line ends.
+  LoadResult ReadFile(const std::string& path, LineNo* lines_read, int* long_lines,
+                      LineEndCount* ends = nullptr);
+  /// Writes the current buffer (or the marked block of it) to `path`,
+  /// ending the lines as the buffer's file does.
   bool WriteRange(const std::string& path, bool append, bool block_only);
   /// The save protocol: temporary file, fsync, backup, atomic rename.
   bool SaveFile();

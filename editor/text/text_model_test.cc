@@ -160,7 +160,7 @@ TEST_F(TextModelTest, ArenaExhaustionLoadsPartOfTheFileAndRefusesToSaveIt) {
 }
 
 TEST_F(TextModelTest, SaveWritesCrLfKeepsABackupAndThePermissions) {
-  std::string path = dir_.Write("notes.txt", "old\n");
+  std::string path = dir_.Write("notes.txt", "old\r\n");
   chmod(path.c_str(), 0640);
   dir_.Write("notes.bak", "older backup");
   Open(path);
@@ -171,7 +171,7 @@ TEST_F(TextModelTest, SaveWritesCrLfKeepsABackupAndThePermissions) {
   ASSERT_TRUE(Model().InsertLineAfter(std::string("with\0nul", 8)));
   ASSERT_TRUE(Model().SaveFile());
   EXPECT_EQ(ReadAll(path), std::string("new\r\nwith\0nul\r\n", 15));
-  EXPECT_EQ(ReadAll(dir_.Path("notes.bak")), "old\n");
+  EXPECT_EQ(ReadAll(dir_.Path("notes.bak")), "old\r\n");
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_FALSE(Model().current()->modified);
