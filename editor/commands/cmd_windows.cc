@@ -15,6 +15,8 @@ constexpr std::string_view kResizeHelp = " Press \x18\x19 to expand window up/do
 
 bool Editor::SwitchWindow(int index) {
   if (windows_.size() < 2) return false;
+  // The window going behind would stay drawn over the others.
+  if (zoomed_) ZoomWindow();
   SaveWindowState();
   cur_win_ = index;
   LoadWindowState();

@@ -95,9 +95,12 @@ void Editor::DrawFrame(const PopUp& box, uint8_t attr, std::string_view title) {
 }
 
 // A box does not cover the cursor line: above it when there is room, else
-// below it, else at the top.
+// below it, else at the top. The cursor line is where the window's text
+// cursor is; the terminal's cursor may still sit in a box just closed.
 int Editor::BoxTopRow(int height) const {
-  int cursor_row = console_.screen().cursor().row + 1;
+  const EditWindow& w = windows_[cur_win_];
+  int cursor_row = w.buffer && w.buffer->IsFile() ? TextTop(w) + w.buffer->win_row - 1
+                                                  : console_.screen().cursor().row + 1;
   if (cursor_row - height >= 1) return cursor_row - height;
   if (cursor_row + height <= screen_rows_) return cursor_row + 1;
   return 1;

@@ -187,6 +187,9 @@ bool Editor::AskFileToEdit() {
 }
 
 void Editor::CloseCurrentFile() {
+  // The zoomed window may be the one that goes: the others get their rows
+  // back first.
+  if (zoomed_) ZoomWindow();
   TextBuffer* closing = model_.current();
   std::string closing_name = closing->name;
   ShowMessage("Quitting " + closing_name);

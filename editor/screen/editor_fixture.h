@@ -2,9 +2,11 @@
 // A DR editor over the headless console, for tests: keys in, buffer text
 // and screen cells out.
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/screen/editor.h"
@@ -62,6 +64,14 @@ class EditorFixture {
   /// True when the screen recorded at the n-th pause (0-based) showed `text`.
   bool ShownAtPause(size_t n, std::string_view text) const {
     return n < snapshots_.size() && snapshots_[n].find(text) != std::string::npos;
+  }
+  /// Row `row` (1-based) of the screen recorded at the n-th pause; "" when
+  /// there was no such pause.
+  std::string RowAtPause(size_t n, int row) const {
+    if (n >= snapshots_.size()) return "";
+    std::string_view rest = snapshots_[n];
+    for (int r = 1; r < row && !rest.empty(); ++r) rest.remove_prefix(std::min(rest.size(), rest.find('\n') + 1));
+    return std::string(rest.substr(0, rest.find('\n')));
   }
   void Key(uint16_t code) { term_->Key(KeyWordOf(code)); }
   void Type(std::string_view text) { term_->Type(text); }

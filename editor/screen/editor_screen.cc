@@ -137,7 +137,10 @@ void Editor::Paint() {
     s.Put(0, screen_rows_ - 1, {0xC8, attr});
     s.Put(screen_cols_ - 1, screen_rows_ - 1, {0xBC, attr});
   }
-  for (int i = 0; i < static_cast<int>(windows_.size()); ++i) PaintWindow(i);
+  for (int i = 0; i < static_cast<int>(windows_.size()); ++i) {
+    // A zoomed window covers the others.
+    if (!zoomed_ || i == cur_win_) PaintWindow(i);
+  }
   redraw_all_ = false;
   PlaceCursor();
 }

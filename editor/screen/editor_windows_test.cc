@@ -151,3 +151,121 @@ TEST(EditorWindows, FilePickerShowsTheParentFolderAndWalksUp) {
 
 }  // namespace
 }  // namespace pelk::editor
+
+namespace pelk::editor {
+namespace {
+
+std::string Lines(const std::string& stem, int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += stem + " " + std::to_string(i) + "\r\n";
+  return text;
+}
+
+// A zoomed window covers the others: only it is drawn, and the cursor
+// stays on its text.
+TEST(EditorWindows, ZoomedWindowAloneIsDrawnOverTheWindowsBelowIt) {
+  EditorFixture f;
+  std::string big = f.dir().Write("big.txt", Lines("big", 100));
+  f.Start({big, f.dir().Write("short.txt", "short text\r\n")});
+  f.Key(Ctrl('O'));
+  f.Type("h");  // split: short.txt below
+  f.Key(Ctrl('O'));
+  f.Type("n");  // back to big.txt
+  f.Key(Ctrl('O'));
+  f.Type("z");
+  f.Key(key::kCtrlEnd);  // to the bottom row of the zoomed window
+  f.Run();
+  EXPECT_EQ(f.buffer().name, big);
+  EXPECT_FALSE(f.Shows("short"));
+  for (int row = 2; row <= 25; ++row) EXPECT_EQ(f.Row(row), "big " + std::to_string(row - 1));
+  EXPECT_EQ(f.keys().Shown().cursor().row, 24);  // 0-based: the last row, on "big 24"
+
+  f.Key(Ctrl('O'));
+  f.Type("n");  // another window: the zoom ends first
+  f.Run();
+  EXPECT_EQ(f.Row(13), "big 24");  // the upper window's last row keeps its cursor line
+  EXPECT_EQ(f.Row(15), "short text");
+
+  f.Key(Ctrl('O'));
+  f.Type("z");
+  f.Key(Ctrl('K'));
+  f.Type("q");  // closing the zoomed window's file leaves one window
+  f.Key(Ctrl('O'));
+  f.Type("z");  // which has nothing to zoom back to
+  f.Run();
+  ASSERT_EQ(f.editor().windows().size(), 1u);
+  EXPECT_EQ(f.editor().windows()[0].Height(), 25);
+  EXPECT_EQ(f.Row(25), "big 36");  // line 24 stays on row 13
+}
+
+// Alt-X and F3 with several changed files: each question is asked over
+// its own file, whose name is on the status line.
+TEST(EditorWindows, GlobalExitAndQuitShowEachFileBeforeItsQuestion) {
+  struct Case {
+    const char* what;
+    uint16_t key;
+    std::string question;
+    std::string answer;  // keeps the file's disk text
+  } cases[] = {
+      {"Alt-X", key::kAltX, "Save changes?", "n"},
+      {"F3", key::kF3, "Lose changes?", "y"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditorFixture f;
+    f.config().PromptAfterLastFile = false;
+    std::string a = f.dir().Write("a.txt", "alpha\r\n");
+    std::string b = f.dir().Write("b.txt", "bravo\r\n");
+    f.Start({a, b, f.dir().Write("c.txt", "charlie\r\n")});
+    f.Type("1");
+    f.Key(key::kAltN);
+    f.Type("2");
+    f.Key(c.key);
+    f.Pause();
+    f.Type(c.answer);
+    f.Pause();
+    f.Type(c.answer);
+    EXPECT_TRUE(f.Run());
+    for (size_t pause = 0; pause < 2; ++pause) {
+      SCOPED_TRACE(pause);
+      std::string name = pause == 0 ? b : a;
+      std::string text = pause == 0 ? "2bravo" : "1alpha";
+      EXPECT_TRUE(f.ShownAtPause(pause, c.question));
+      EXPECT_EQ(f.RowAtPause(pause, 1).substr(34), name);
+      EXPECT_EQ(f.RowAtPause(pause, 2), text);
+      EXPECT_FALSE(f.ShownAtPause(pause, pause == 0 ? "1alpha" : "2bravo"));
+    }
+    EXPECT_EQ(ReadAll(a), "alpha\r\n");
+    EXPECT_EQ(ReadAll(b), "bravo\r\n");
+  }
+}
+
+// A question asked again after an error box stays clear of the cursor
+// line, wherever the previous box left the terminal's cursor.
+TEST(EditorWindows, BoxesAfterABoxStayClearOfTheCursorLine) {
+  EditorFixture f;
+  std::string a = f.dir().Write("a.txt", Lines("a", 30));
+  std::string b = f.dir().Write("b.txt", "b\r\n");
+  f.Start({a, b});
+  f.Key(key::kDown);  // line 2, screen row 3
+  f.Key(key::kAltO);
+  f.Pause();
+  f.Key(Ctrl('Y'));
+  f.Type(b);
+  f.Key(key::kEnter);
+  f.Pause();         // "Filename already used."
+  f.Key(key::kEsc);
+  f.Pause();         // "New filename:" again
+  f.Key(key::kEsc);
+  f.Run();
+  ASSERT_TRUE(f.ShownAtPause(1, "Filename already used."));
+  ASSERT_TRUE(f.ShownAtPause(2, "New filename:"));
+  for (size_t pause = 0; pause < 3; ++pause) {
+    SCOPED_TRACE(pause);
+    EXPECT_EQ(f.RowAtPause(pause, 3), "a 2");
+  }
+  EXPECT_EQ(f.buffer().name, a);
+}
+
+}  // namespace
+}  // namespace pelk::editor
