@@ -87,16 +87,21 @@ bool Editor::EndLine() {
   return true;
 }
 
+// Both questions offer their last answer as the default.
 bool Editor::GotoLine() {
-  std::optional<std::string> answer = Prompt("Goto line:", "", 9, true);
-  if (!answer || answer->empty()) return false;
+  std::optional<std::string> answer = Prompt("Goto line:", goto_line_answer_, 9, true);
+  if (!answer) return false;
+  goto_line_answer_ = *answer;
+  if (answer->empty()) return false;
   GoToLine(std::atoi(answer->c_str()));
   return true;
 }
 
 bool Editor::GotoColumn() {
-  std::optional<std::string> answer = Prompt("Goto column:", "", 3, true);
-  if (!answer || answer->empty()) return false;
+  std::optional<std::string> answer = Prompt("Goto column:", goto_column_answer_, 3, true);
+  if (!answer) return false;
+  goto_column_answer_ = *answer;
+  if (answer->empty()) return false;
   SetCol(std::atoi(answer->c_str()));
   return true;
 }

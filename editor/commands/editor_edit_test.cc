@@ -142,6 +142,11 @@ TEST(EditCommands, WrapAndLineRules) {
        {"one", "two"}, 1, 1},
       {"DelToEol then UnKill puts the text back", "a.txt", {"abcdef"}, 1, 3, {}, {K(key::kF6), K(Ctrl('U'))},
        {"abcdef"}, 1, 3},
+      {"a piece deleted before its line keeps its place", "a.txt", {"alpha beta", "second"}, 1, 1, {},
+       {K(Ctrl('T')), K(Ctrl('Y')), K(Ctrl('U')), K(key::kDown), K(Ctrl('U'))}, {"beta", "alpha second"}, 2, 1},
+      {"Goto line offers the last answer", "a.txt", {"1", "2", "3", "4"}, 1, 1, {},
+       {K(Ctrl('J')), T("3"), K(key::kEnter), K(key::kCtrlPgUp), K(Ctrl('J')), K(key::kEnter)},
+       {"1", "2", "3", "4"}, 3, 1},
       {"UndoCursorline", "a.txt", {"abc"}, 1, 4, {}, {T("xyz"), K(Ctrl('Q')), T("l")}, {"abc"}, 1, 7},
       {"JoinLine fills to the cursor", "a.txt", {"ab", "cd"}, 1, 4, {}, {K(key::kAltJ)}, {"ab cd"}, 1, 4},
       {"SplitLine keeps the cursor", "a.txt", {"abcd"}, 1, 3, {}, {K(key::kAltS)}, {"ab", "cd"}, 1, 3},
@@ -230,6 +235,22 @@ TEST(EditCommands, PromptsTakeDigitsOnlyWhereAsked) {
   f.Key(key::kEsc);  // Escape: nothing happens
   f.Run();
   EXPECT_EQ(f.buffer().line, 15);
+}
+
+// "Goto column:" has no key of its own; its answer is the next default.
+TEST(EditCommands, GotoColumnOffersTheLastAnswer) {
+  EditorFixture f;
+  f.Start({f.dir().Write("a.txt", "some text here\r\n")});
+  f.Type("7");
+  f.Key(key::kEnter);
+  EXPECT_TRUE(f.editor().RunCommand(Cmd::GotoColumn));
+  EXPECT_EQ(f.buffer().col, 7);
+  f.editor().RunCommand(Cmd::BegLine);
+  f.Pause();
+  f.Key(key::kEnter);
+  EXPECT_TRUE(f.editor().RunCommand(Cmd::GotoColumn));
+  EXPECT_EQ(f.buffer().col, 7);
+  EXPECT_TRUE(f.ShownAtPause(0, "Goto column:"));
 }
 
 }  // namespace

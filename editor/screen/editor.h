@@ -72,6 +72,7 @@ class Editor : public ModelHooks {
   void LineDeleted(const TextBuffer& buffer, LineNo line, HeapRef next) override;
   void NodeReplaced(const TextBuffer& buffer, HeapRef from, HeapRef to) override;
   void BufferClosing(const TextBuffer& buffer) override;
+  bool Confirm(std::string_view question) override { return AskYesNo(question) == Answer::kYes; }
 
   // Screen services (screen_dialogs.cc).
   void ShowMessage(std::string_view text);
@@ -231,6 +232,10 @@ class Editor : public ModelHooks {
   std::string last_picked_pattern_;
   bool quit_ = false;
   int exit_code_ = kExitOk;
+
+  // The last answers of the movement questions, offered again.
+  std::string goto_line_answer_;
+  std::string goto_column_answer_;
 };
 
 }  // namespace pelk::editor

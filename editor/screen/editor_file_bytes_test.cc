@@ -53,3 +53,76 @@ TEST(EditorFileBytes, ASavedFileKeepsItsLineEnds) {
 
 }  // namespace
 }  // namespace pelk::editor
+
+namespace pelk::editor {
+namespace {
+
+using key::Ctrl;
+
+// A file whose long lines were split asks before its first save; No leaves
+// the file on disk as it was.
+TEST(EditorFileBytes, SplitLongLinesAreSavedOnlyWhenTheUserAgrees) {
+  EditorFixture f;
+  std::string original = std::string(1200, 'a') + "\r\nend\r\n";
+  std::string path = f.dir().Write("min.js", original);
+  f.Start({path});
+  f.Key(key::kCtrlPgDn);
+  f.Type("x");
+  f.Key(Ctrl('K'));
+  f.Type("s");
+  f.Pause();
+  f.Type("n");
+  f.Run();
+  EXPECT_TRUE(f.ShownAtPause(0, "Lines longer than 512 characters were split: save anyway?"));
+  EXPECT_EQ(ReadAll(path), original);
+  EXPECT_TRUE(f.buffer().modified);
+  EXPECT_EQ(f.dir().Names(), (std::vector<std::string>{"min.js"}));
+
+  f.Key(Ctrl('K'));
+  f.Type("s");
+  f.Type("y");
+  f.Type("z");
+  f.Key(Ctrl('K'));
+  f.Type("s");  // asked once only
+  f.Run();
+  std::string split = std::string(512, 'a') + "\r\n" + std::string(512, 'a') + "\r\n" + std::string(176, 'a') + "\r\n";
+  EXPECT_EQ(ReadAll(path), split + "endxz\r\n");
+  EXPECT_FALSE(f.buffer().modified);
+}
+
+// Exit answered Yes, then No to the long lines: the file stays open.
+TEST(EditorFileBytes, ExitKeepsAFileWhoseSplitSaveWasRefused) {
+  EditorFixture f;
+  std::string original = std::string(600, 'b') + "\n";
+  std::string path = f.dir().Write("long.log", original);
+  f.Start({path});
+  f.Key(key::kCtrlPgDn);
+  f.Type("x");
+  f.Key(Ctrl('K'));
+  f.Type("d");
+  f.Type("y");  // Save changes? Yes
+  f.Type("n");  // save anyway? No
+  EXPECT_FALSE(f.Run());
+  EXPECT_EQ(f.model().FileCount(), 1);
+  EXPECT_EQ(ReadAll(path), original);
+}
+
+// A folder in the backup's place: the save goes ahead and says so.
+TEST(EditorFileBytes, BackupThatCannotBeMadeIsReportedAfterTheSave) {
+  EditorFixture f;
+  std::string path = f.dir().Write("notes.txt", "old\r\n");
+  std::filesystem::create_directory(f.dir().Path("notes.bak"));
+  f.dir().Write("notes.bak/keep", "inside");
+  f.Start({path});
+  f.Type("new ");
+  f.Key(Ctrl('K'));
+  f.Type("s");
+  f.Run();
+  EXPECT_EQ(ReadAll(path), "new old\r\n");
+  EXPECT_FALSE(f.buffer().modified);
+  EXPECT_EQ(f.Row(1), "Backup not made: Is a directory");
+  EXPECT_EQ(ReadAll(f.dir().Path("notes.bak/keep")), "inside");
+}
+
+}  // namespace
+}  // namespace pelk::editor

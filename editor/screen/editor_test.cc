@@ -176,14 +176,23 @@ TEST(EditorSession, TerminalResizeUsesTheNewSizeWithOneWindow) {
   EXPECT_EQ(f.Row(2), "x");
 }
 
-TEST(EditorSession, BadFilesAreReportedInErrorBoxes) {
+// Notices of loading wait for no key: opening many files does not stop
+// at each one.
+TEST(EditorSession, LoadNoticesAreMessagesOnTheStatusLine) {
   EditorFixture f;
   std::string long_line = f.dir().Write("long.txt", std::string(1200, 'x') + "\r\n");
-  f.Pause();
-  f.Key(key::kEsc);
-  f.Start({long_line});
-  EXPECT_TRUE(f.ShownAtPause(0, "Long lines split - Press <Esc>"));
+  std::string read_only = f.dir().Write("ro.txt", "fixed\r\n");
+  chmod(read_only.c_str(), 0444);
+  f.Start({long_line, read_only});
+  EXPECT_EQ(f.Row(1), "Long lines split");
   EXPECT_EQ(f.buffer().count, 3);
+  f.Key(key::kAltN);
+  f.Run();
+  EXPECT_EQ(f.buffer().name, read_only);
+  EXPECT_EQ(f.Row(1), "File is marked as READONLY");
+  f.Key(key::kDown);
+  f.Run();
+  EXPECT_EQ(f.Row(1).substr(0, 3), "L 1");  // the status line is back
 }
 
 TEST(EditorSession, GlobalQuitWithoutChangesEndsAtOnce) {
@@ -330,17 +339,15 @@ TEST(EditorSession, ReadOnlyFileIsShownAndNotSaved) {
   EditorFixture f;
   std::string path = f.dir().Write("ro.txt", "fixed\r\n");
   chmod(path.c_str(), 0444);
-  f.Pause();
-  f.Key(key::kEsc);
   f.Start({path});
-  EXPECT_TRUE(f.ShownAtPause(0, "File is marked as READONLY - Press <Esc>"));
+  EXPECT_EQ(f.Row(1), "File is marked as READONLY");
   f.Type("x");
   f.Key(Ctrl('K'));
   f.Type("s");
   f.Pause();
   f.Key(key::kEsc);
   f.Run();
-  EXPECT_TRUE(f.ShownAtPause(1, "Can't save READONLY files - Press <Esc>"));
+  EXPECT_TRUE(f.ShownAtPause(0, "Can't save READONLY files - Press <Esc>"));
   EXPECT_EQ(ReadAll(path), "fixed\r\n");
 }
 

@@ -188,7 +188,8 @@ LoadResult TextModel::ReadFile(const std::string& path, LineNo* lines_read, int*
   FetchLine();
   hooks_.Message("");
   if (result == LoadResult::kMemoryFull) hooks_.Error(msg::kNotLoaded);
-  if (*long_lines > 0) hooks_.Error(msg::kLongLines);
+  // A notice, not an error: opening many files must not stop at each one.
+  if (*long_lines > 0) hooks_.Message(msg::kLongLines);
   return result;
 }
 
@@ -206,7 +207,8 @@ void TextModel::EnsureLoaded() {
     // A file that exists but cannot be read must not be overwritten by
     // the empty buffer that stands in for it.
     if (result != LoadResult::kOk) b->partial = true;
-    if (b->read_only) hooks_.Error(msg::kReadOnly);
+    b->long_lines_split = long_lines > 0;
+    if (b->read_only) hooks_.Message(msg::kReadOnly);
   }
   if (b->count == 0) {
     HeapRef ref = NewNode("");

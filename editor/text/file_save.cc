@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "editor/text/text_model.h"
 
@@ -87,11 +88,14 @@ bool CopyFile(const std::string& from, const std::string& to, mode_t mode) {
   return ok;
 }
 
-// Makes `backup` a second name (or a copy) of `original`.
-bool MakeBackup(const std::string& original, const std::string& backup, mode_t mode) {
-  if (unlink(backup.c_str()) != 0 && errno != ENOENT) return false;
-  if (link(original.c_str(), backup.c_str()) == 0) return true;
-  return CopyFile(original, backup, mode);
+// Makes `backup` a second name (or a copy) of `original`; 0, or the
+// error that stopped it.
+int MakeBackup(const std::string& original, const std::string& backup, mode_t mode) {
+  if (unlink(backup.c_str()) != 0 && errno != ENOENT) return errno;
+  if (link(original.c_str(), backup.c_str()) == 0) return 0;
+  errno = 0;
+  if (CopyFile(original, backup, mode)) return 0;
+  return errno != 0 ? errno : EIO;
 }
 
 void SyncDirectory(const std::string& dir) {
@@ -114,6 +118,9 @@ bool TextModel::SaveFile() {
     return false;
   }
   CommitLine();
+  // Saving writes every split piece as a line of its own: a change to data
+  // the user may never have looked at.
+  if (cur_->long_lines_split && !hooks_.Confirm(msg::kSaveSplitLines)) return false;
   std::string target = SaveTarget(cur_->name);
   std::string dir = DirectoryOf(target);
   struct stat original;
@@ -150,18 +157,21 @@ bool TextModel::SaveFile() {
     unlink(temp.c_str());
     return false;
   }
-  bool backup_failed = false;
+  int backup_error = 0;
   std::string backup = BackupName(target, config_.BackupExtension);
   if (config_.Backups && exists && backup != target) {
-    backup_failed = !MakeBackup(target, backup, mode);
+    backup_error = MakeBackup(target, backup, mode);
   }
   if (rename(temp.c_str(), target.c_str()) != 0) {
-    hooks_.Error(backup_failed ? msg::kCantRename : msg::kErrorRenaming);
+    hooks_.Error(backup_error != 0 ? msg::kCantRename : msg::kErrorRenaming);
     return false;
   }
   SyncDirectory(dir);
   cur_->modified = false;
   cur_->new_file = false;
+  cur_->long_lines_split = false;
+  // The text is safe either way; the user should know the old one is not.
+  if (backup_error != 0) hooks_.Message(std::string(msg::kBackupNotMade) + std::strerror(backup_error));
   return true;
 }
 

@@ -118,6 +118,7 @@ struct TextBuffer {
   bool c_mode = false;
   bool read_only = false;
   LineEnd line_end = LineEnd::kCrLf;  ///< what a save ends the lines with
+  bool long_lines_split = false;      ///< loading split lines; not yet saved so
 
   /// The window column of the cursor.
   int WinCol() const { return col - left; }

@@ -177,7 +177,8 @@ bool TextModel::InsertLineBefore(std::string_view text) {
 void TextModel::DeleteCurrentLine() {
   if (!cur_ || cur_->line < 1 || cur_->line > cur_->count) return;
   line_.dirty = false;
-  kill_piece_.clear();
+  // Characters deleted from the line before it went are kept all the same.
+  FlushKillPiece();
   HeapRef old = cur_->node;
   HeapRef next = node::Next(heap_, old);
   Unlink(old);
@@ -218,6 +219,8 @@ std::string TextModel::LineText(LineNo n) {
 
 void TextModel::AppendToKillBuffer(std::string_view text, bool piece) {
   if (!cur_ || !cur_->kill || config_.KillBufferLines == 0) return;
+  // A piece still being collected was deleted first: it goes in first.
+  if (!piece) FlushKillPiece();
   TextBuffer& kill = *cur_->kill;
   while (kill.count >= config_.KillBufferLines) {
     HeapRef oldest = node::Next(heap_, kill.head);

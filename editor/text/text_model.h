@@ -31,6 +31,8 @@ class ModelHooks {
   virtual void NodeReplaced(const TextBuffer& buffer, HeapRef from, HeapRef to) = 0;
   /// `buffer` is about to be freed.
   virtual void BufferClosing(const TextBuffer& /*buffer*/) {}
+  /// A Yes/No question; true for Yes. Without a screen the answer is Yes.
+  virtual bool Confirm(std::string_view /*question*/) { return true; }
 };
 
 /// Messages of the text model, as the user sees them.
@@ -47,6 +49,8 @@ inline constexpr std::string_view kCantSavePartial = "Can't save partial files";
 inline constexpr std::string_view kCantSaveReadOnly = "Can't save READONLY files";
 inline constexpr std::string_view kErrorRenaming = "Error renaming file.";
 inline constexpr std::string_view kCantRename = "Can't erase or rename original file";
+inline constexpr std::string_view kSaveSplitLines = "Lines longer than 512 characters were split: save anyway?";
+inline constexpr std::string_view kBackupNotMade = "Backup not made: ";
 }  // namespace msg
 
 /// kReadError: the file opened but a read failed; what came before is loaded.

@@ -100,7 +100,8 @@ TEST_F(TextModelTest, SplitsLongLines) {
   EXPECT_EQ(lines[1].size(), 512u);
   EXPECT_EQ(lines[2].size(), 176u);
   EXPECT_EQ(lines[3], "end");
-  EXPECT_EQ(hooks_.errors, (std::vector<std::string>{"Long lines split"}));
+  EXPECT_TRUE(hooks_.errors.empty());
+  EXPECT_EQ(hooks_.messages.back(), "Long lines split");
 }
 
 TEST_F(TextModelTest, LoadsManyLinesAcrossChunksWith32BitCounts) {
@@ -225,7 +226,8 @@ TEST_F(TextModelTest, ReadOnlyFileIsReportedAndNotSaved) {
   chmod(path.c_str(), 0444);
   TextBuffer& buffer = Open(path);
   EXPECT_TRUE(buffer.read_only);
-  EXPECT_EQ(hooks_.errors, (std::vector<std::string>{"File is marked as READONLY"}));
+  EXPECT_TRUE(hooks_.errors.empty());
+  EXPECT_EQ(hooks_.messages.back(), "File is marked as READONLY");
   Model().Touch();
   EXPECT_FALSE(Model().SaveFile());
   EXPECT_EQ(hooks_.errors.back(), "Can't save READONLY files");
