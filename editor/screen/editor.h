@@ -72,7 +72,7 @@ class Editor : public ModelHooks {
   void LineDeleted(const TextBuffer& buffer, LineNo line, HeapRef next) override;
   void NodeReplaced(const TextBuffer& buffer, HeapRef from, HeapRef to) override;
   void BufferClosing(const TextBuffer& buffer) override;
-  bool Confirm(std::string_view question) override { return AskYesNo(question) == Answer::kYes; }
+  bool Confirm(std::string_view question) override;
 
   // Screen services (screen_dialogs.cc).
   void ShowMessage(std::string_view text);

@@ -139,6 +139,12 @@ void Editor::ShowError(std::string_view text) {
   redraw_all_ = true;
 }
 
+bool Editor::Confirm(std::string_view question) {
+  // Alt-Y saves files that no window shows: name the one asked about.
+  if (model_.current() && model_.current() != windows_[cur_win_].buffer) ShowMessage(model_.current()->name);
+  return AskYesNo(question) == Answer::kYes;
+}
+
 Answer Editor::AskYesNo(std::string_view question) {
   int choice = PullDownList({"Yes", "No"}, 1, 0, question, "YN");
   if (choice == 1) return Answer::kYes;

@@ -126,3 +126,28 @@ TEST(EditorFileBytes, BackupThatCannotBeMadeIsReportedAfterTheSave) {
 
 }  // namespace
 }  // namespace pelk::editor
+
+namespace pelk::editor {
+namespace {
+
+// Alt-Y saves a file no window shows: the question names it.
+TEST(EditorFileBytes, SaveAllNamesTheSplitFileItAsksAbout) {
+  EditorFixture f;
+  std::string other = f.dir().Write("other.txt", "other\r\n");
+  std::string original = std::string(700, 'c') + "\r\n";
+  std::string long_file = f.dir().Write("long.txt", original);
+  f.Start({long_file, other});
+  f.Key(key::kCtrlPgDn);
+  f.Type("x");
+  f.Key(key::kAltN);  // other.txt: long.txt is changed and out of sight
+  f.Key(key::kAltY);
+  f.Pause();
+  f.Type("n");
+  f.Run();
+  EXPECT_TRUE(f.ShownAtPause(0, "save anyway?"));
+  EXPECT_EQ(f.RowAtPause(0, 1), long_file);
+  EXPECT_EQ(ReadAll(long_file), original);
+}
+
+}  // namespace
+}  // namespace pelk::editor
