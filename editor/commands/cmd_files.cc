@@ -23,13 +23,7 @@ bool Editor::SaveFileCmd() {
 bool Editor::LeaveFile(bool save_question) {
   model_.CommitLine();
   if (!Cur().modified) return true;
-  if (model_.global_quit()) {
-    // The global commands ask file after file: each question goes over its
-    // own file and name, not over the one just closed.
-    message_shown_ = false;
-    redraw_all_ = true;
-    Paint();
-  }
+  ShowFileAskedAbout();
   if (!save_question) return AskYesNo("Lose changes?") == Answer::kYes;
   switch (AskYesNo("Save changes?")) {
     case Answer::kYes: return model_.SaveFile();

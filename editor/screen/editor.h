@@ -115,6 +115,8 @@ class Editor : public ModelHooks {
   int BoxTopRow(int height) const;
   void DrawPrompt(const PopUp& box, bool boxed, std::string_view question, const std::string& text, int pos);
   void PasteIntoPrompt();
+  /// Before a question about the current file: that file is on the screen.
+  void ShowFileAskedAbout();
 
   // Keys (editor_keys.cc).
   KeyInput ReadKey();

@@ -139,9 +139,21 @@ void Editor::ShowError(std::string_view text) {
   redraw_all_ = true;
 }
 
-bool Editor::Confirm(std::string_view question) {
+void Editor::ShowFileAskedAbout() {
+  if (!model_.current()) return;
+  if (model_.global_quit()) {
+    // The global commands ask file after file: each question goes over its
+    // own file and name, not over the one just closed.
+    message_shown_ = false;
+    redraw_all_ = true;
+    Paint();
+  }
   // Alt-Y saves files that no window shows: name the one asked about.
-  if (model_.current() && model_.current() != windows_[cur_win_].buffer) ShowMessage(model_.current()->name);
+  if (model_.current() != windows_[cur_win_].buffer) ShowMessage(model_.current()->name);
+}
+
+bool Editor::Confirm(std::string_view question) {
+  ShowFileAskedAbout();
   return AskYesNo(question) == Answer::kYes;
 }
 
