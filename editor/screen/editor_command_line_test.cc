@@ -54,33 +54,34 @@ TEST(EditorCommandLine, HostPathsAreFileNamesAndSwitchesStayOptions) {
 }
 
 TEST(EditorCommandLine, AnExistingFolderOrAMissingHostPathIsNeverAnOption) {
-  {
-    SCOPED_TRACE("/etc is a folder: the picker lists it");
+  struct Case {
+    const char* what;
+    const char* word;
+    const char* shown;  // at the first question
+  } cases[] = {
+      {"/etc is a folder: the picker lists it", "/etc", "/etc/*.*"},
+      {"a path under a missing /n folder is reported, not taken for -n", "/nfs-pelk-missing/vol/JO.NEW",
+       "Error opening file. - Press <Esc>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     EditorFixture f;
     f.Pause();
     f.Key(key::kEsc);
-    f.Start({"/etc"});
-    EXPECT_TRUE(f.ShownAtPause(0, "/etc/*.*"));
+    f.Start({c.word});
+    EXPECT_TRUE(f.ShownAtPause(0, c.shown));
   }
-  {
-    SCOPED_TRACE("/nfs-.../x: a path under a missing folder is reported, not taken for -n");
-    EditorFixture f;
-    f.Pause();
-    f.Key(key::kEsc);
-    f.Start({"/nfs-pelk-missing/vol/JO.NEW"});
-    EXPECT_TRUE(f.ShownAtPause(0, "Error opening file. - Press <Esc>"));
-  }
-  {
-    SCOPED_TRACE("a file named like an option, in the working folder");
-    EditorFixture f;
-    f.dir().Write("-n2", "dashed\r\n");
-    std::string cwd = std::filesystem::current_path();
-    std::filesystem::current_path(f.dir().path());
-    f.Start({"-n2"});
-    std::filesystem::current_path(cwd);
-    ASSERT_EQ(f.model().FileCount(), 1);
-    EXPECT_EQ(f.Lines(), (std::vector<std::string>{"dashed"}));
-  }
+}
+
+TEST(EditorCommandLine, AFileNamedLikeAnOptionIsOpened) {
+  EditorFixture f;
+  f.dir().Write("-n2", "dashed\r\n");
+  std::string cwd = std::filesystem::current_path();
+  std::filesystem::current_path(f.dir().path());
+  f.Start({"-n2"});
+  std::filesystem::current_path(cwd);
+  ASSERT_EQ(f.model().FileCount(), 1);
+  EXPECT_EQ(f.Lines(), (std::vector<std::string>{"dashed"}));
 }
 
 // The line of -n goes to the middle row of the window: row 25 of 50.

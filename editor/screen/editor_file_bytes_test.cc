@@ -51,13 +51,6 @@ TEST(EditorFileBytes, ASavedFileKeepsItsLineEnds) {
   }
 }
 
-}  // namespace
-}  // namespace pelk::editor
-
-namespace pelk::editor {
-namespace {
-
-using key::Ctrl;
 
 // A file whose long lines were split asks before its first save; No leaves
 // the file on disk as it was.
@@ -68,8 +61,7 @@ TEST(EditorFileBytes, SplitLongLinesAreSavedOnlyWhenTheUserAgrees) {
   f.Start({path});
   f.Key(key::kCtrlPgDn);
   f.Type("x");
-  f.Key(Ctrl('K'));
-  f.Type("s");
+  Save(f);
   f.Pause();
   f.Type("n");
   f.Run();
@@ -78,12 +70,10 @@ TEST(EditorFileBytes, SplitLongLinesAreSavedOnlyWhenTheUserAgrees) {
   EXPECT_TRUE(f.buffer().modified);
   EXPECT_EQ(f.dir().Names(), (std::vector<std::string>{"min.js"}));
 
-  f.Key(Ctrl('K'));
-  f.Type("s");
+  Save(f);
   f.Type("y");
   f.Type("z");
-  f.Key(Ctrl('K'));
-  f.Type("s");  // asked once only
+  Save(f);  // asked once only
   f.Run();
   std::string split = std::string(512, 'a') + "\r\n" + std::string(512, 'a') + "\r\n" + std::string(176, 'a') + "\r\n";
   EXPECT_EQ(ReadAll(path), split + "endxz\r\n");
@@ -115,8 +105,7 @@ TEST(EditorFileBytes, BackupThatCannotBeMadeIsReportedAfterTheSave) {
   f.dir().Write("notes.bak/keep", "inside");
   f.Start({path});
   f.Type("new ");
-  f.Key(Ctrl('K'));
-  f.Type("s");
+  Save(f);
   f.Run();
   EXPECT_EQ(ReadAll(path), "new old\r\n");
   EXPECT_FALSE(f.buffer().modified);
@@ -124,11 +113,6 @@ TEST(EditorFileBytes, BackupThatCannotBeMadeIsReportedAfterTheSave) {
   EXPECT_EQ(ReadAll(f.dir().Path("notes.bak/keep")), "inside");
 }
 
-}  // namespace
-}  // namespace pelk::editor
-
-namespace pelk::editor {
-namespace {
 
 // Alt-Y saves a file no window shows: the question names it.
 TEST(EditorFileBytes, SaveAllNamesTheSplitFileItAsksAbout) {
