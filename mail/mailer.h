@@ -18,6 +18,10 @@
 #include "screen/palette.h"
 #include "screen/screen_settings.h"
 
+namespace pelk::serial {
+class SerialPort;
+}
+
 namespace pelk::mail {
 
 /// The list window's position (entry numbers of the index). Commands move
@@ -46,6 +50,10 @@ class Mailer {
     /// Between two examinations of a busy mailbox (semaphore or lock
     /// file): a short sleep; tests move a fake clock instead.
     std::function<void()> pause;
+    /// The serial driver the dialer dials through, made for each call:
+    /// empty means the real ports (PELK_COM1, PELK_COM2 on ttys, locked in
+    /// the system's lock folder); tests give a modem of their own.
+    std::function<std::unique_ptr<serial::SerialPort>()> serial_port;
   };
 
   Mailer(toolkit::Toolkit& tk, config::Configuration& config, config::Environment env,
@@ -84,6 +92,9 @@ class Mailer {
   bool ExtractMessage();
   void ShowMessage();
   void PageMessage();
+  /// Alt-T: the dialer on the current message (nothing without a modem or
+  /// a message).
+  void DialTelephone();
 
   // ---- State, for the commands of other screens and for tests -------------
   config::Configuration& config() { return config_; }

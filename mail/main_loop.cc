@@ -97,6 +97,7 @@ void Mailer::RunCommands() {
   }
   RunComposeCommands(*this, tk_, key_);  // Alt-P, 2, 9, 0
   if (key_ == tkc::kEnter) ShowMessage();
+  if (key_ == tkc::AltLetter('T')) DialTelephone();
   if (key_ == '7') MailFilesCommand();
   if (key_ == '~') diagnostic_ = !diagnostic_;
 }

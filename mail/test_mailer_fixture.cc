@@ -41,6 +41,7 @@ void MailerTest::Start(int rows) {
     extra_ += std::chrono::milliseconds(100);
     if (on_pause_) on_pause_();
   };
+  hooks.serial_port = serial_port_;
   mailer_ = std::make_unique<Mailer>(*tk_, config_, env_, shell_, hooks);
   mailer_->set_semaphore_name("SERVER/JO");
   mailer_->ApplyScreenSettings();

@@ -13,6 +13,7 @@
 
 #include "config/configuration.h"
 #include "mail/mailer.h"
+#include "platform/serial/serial_port.h"
 #include "mailbox/test_mailbox_files.h"
 #include "platform/console/headless.h"
 #include "platform/dos/paths.h"
@@ -52,6 +53,8 @@ class MailerTest : public ::testing::Test {
   std::unique_ptr<toolkit::Toolkit> tk_;
   std::chrono::milliseconds extra_{0};  // time spent in busy-wait pauses
   std::function<void()> on_pause_;      // runs at every busy-wait pause
+  /// The dialer's serial driver, as Start hands it to the mailer.
+  std::function<std::unique_ptr<serial::SerialPort>()> serial_port_;
   config::Configuration config_;
   config::Environment env_;
   std::vector<std::string> args_;  ///< the command line Start passes
