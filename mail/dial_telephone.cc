@@ -33,7 +33,8 @@ void Mailer::DialTelephone() {
   (void)tk_.RestoreScreen(kDialSlot);
   DialerSettings settings{.dial = config_.dial.str(), .comport = config_.comport,
                           .palette = palette(), .rows = rows()};
-  std::unique_ptr<serial::SerialPort> port = hooks_.serial_port ? hooks_.serial_port() : RealSerialPort();
+  std::unique_ptr<serial::SerialPort> port =
+      hooks_.serial_port ? hooks_.serial_port() : RealSerialPort();
   (void)DialFromMessage(tk_, *port, ExtractPath().string(), settings);
   port.reset();
   (void)tk_.RestoreScreen(kDialSlot);

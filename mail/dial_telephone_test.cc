@@ -34,8 +34,9 @@ class DialTelephoneTest : public MailerTest {
   }
   void UseModem() {
     serial_port_ = [this] {
-      return std::make_unique<serial::SerialPort>(std::make_unique<serial::TtyDevice>(locks_.root()),
-                                                  dos::FixedEnvironment({{"PELK_COM1", modem_.device()}}));
+      return std::make_unique<serial::SerialPort>(
+          std::make_unique<serial::TtyDevice>(locks_.root()),
+          dos::FixedEnvironment({{"PELK_COM1", modem_.device()}}));
     };
   }
 

@@ -42,7 +42,28 @@ constexpr uint8_t kReturn = '\r';
 
 int BoxRow(int rows) { return rows == 25 ? 9 : 20; }
 
-char Lower(int key) { return (key >= 'A' && key <= 'Z') ? static_cast<char>(key - 'A' + 'a') : static_cast<char>(key); }
+char Lower(int key) {
+  return static_cast<char>((key >= 'A' && key <= 'Z') ? key - 'A' + 'a' : key);
+}
+
+std::string_view PortErrorText(serial::PortError error) {
+  using serial::PortError;
+  switch (error) {
+    case PortError::kNone: return "";
+    case PortError::kNoDevice: return "There is no such device";
+    case PortError::kNotSerial: return "No serial port answers there";
+    case PortError::kNoPermission: return "You have no permission to use it";
+    case PortError::kInUse: return "Another program is using it";
+    case PortError::kOther: return "The system refuses it";
+  }
+  return "";
+}
+
+// "Cannot open COM1 (/dev/ttyS0)": what failed, on which port and device.
+std::string PortFailureText(std::string_view failed, const serial::SerialPort& port) {
+  return "Cannot " + std::string(failed) + " " + serial::PortName(port.port()) + " (" +
+         port.device_path() + ")";
+}
 
 class Dialer {
  public:
@@ -98,14 +119,15 @@ char Dialer::Offer(const std::string& number) {
 DialOutcome Dialer::Dial(const std::string& number) {
   port_.ResetPortState();
   if (!port_.OpenPort(settings_.comport, kDialSpeed, kDialParity, kDialDataBits, kDialStopBits)) {
-    return Failure(PortFailureText(port_), PortErrorText(port_.open_error()), DialOutcome::kPortFailed);
+    return Failure(PortFailureText("open", port_), PortErrorText(port_.open_error()),
+                   DialOutcome::kPortFailed);
   }
   const bool sent = SendText(std::string(kWakeUpReturns, kReturn)) &&
                     SendText(settings_.dial + number + static_cast<char>(kReturn));
   if (!sent) {
     port_.ClosePort();
-    return Failure("Cannot send to " + serial::PortName(port_.port()) + " (" + port_.device_path() + ")",
-                   "The port does not take the dial command", DialOutcome::kSendFailed);
+    return Failure(PortFailureText("send to", port_), "The port does not take the dial command",
+                   DialOutcome::kSendFailed);
   }
   Centered(kPromptOffset, kHangUpText);
   (void)tk_.ReadKey();
@@ -139,23 +161,6 @@ void Dialer::WaitAtTheEnd() {
 }
 
 }  // namespace
-
-std::string_view PortErrorText(serial::PortError error) {
-  using serial::PortError;
-  switch (error) {
-    case PortError::kNone: return "";
-    case PortError::kNoDevice: return "There is no such device";
-    case PortError::kNotSerial: return "No serial port answers there";
-    case PortError::kNoPermission: return "You have no permission to use it";
-    case PortError::kInUse: return "Another program is using it";
-    case PortError::kOther: return "The system refuses it";
-  }
-  return "";
-}
-
-std::string PortFailureText(const serial::SerialPort& port) {
-  return "Cannot open " + serial::PortName(port.port()) + " (" + port.device_path() + ")";
-}
 
 DialOutcome DialFromMessage(toolkit::Toolkit& tk, serial::SerialPort& port,
                             std::string_view extract_path, const DialerSettings& settings) {

@@ -39,9 +39,4 @@ enum class DialOutcome {
 DialOutcome DialFromMessage(toolkit::Toolkit& tk, serial::SerialPort& port,
                             std::string_view extract_path, const DialerSettings& settings);
 
-/// The texts the box shows when the port cannot be had: what failed (with
-/// the port's device) and why.
-std::string PortFailureText(const serial::SerialPort& port);
-std::string_view PortErrorText(serial::PortError error);
-
 }  // namespace pelk::mail

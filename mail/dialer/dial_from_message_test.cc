@@ -36,7 +36,9 @@ struct Seen {
   std::string prompt;
   friend bool operator==(const Seen&, const Seen&) = default;
 };
-void PrintTo(const Seen& seen, std::ostream* out) { *out << "[" << seen.number << "|" << seen.prompt << "]"; }
+void PrintTo(const Seen& seen, std::ostream* out) {
+  *out << "[" << seen.number << "|" << seen.prompt << "]";
+}
 
 class DialerTest : public ::testing::Test {
  protected:
@@ -120,8 +122,9 @@ TEST_F(DialerTest, DialsTheSecondWordThroughTheModemAndHangsUpOnAKey) {
   EXPECT_TRUE(up_before_key);
   ASSERT_TRUE(modem.WaitForHangUp(3s));
   EXPECT_EQ(modem.Received(), dialled + "\r");
-  EXPECT_EQ(modem.LineAtFirstByte(), (serial::testing::ModemLine{
-                                         .speed = 1200, .data_bits = 8, .parity = 'N', .stop_bits = 1, .local = true}));
+  EXPECT_EQ(modem.LineAtFirstByte(),
+            (serial::testing::ModemLine{
+                .speed = 1200, .data_bits = 8, .parity = 'N', .stop_bits = 1, .local = true}));
   EXPECT_EQ(modem.LineAtHangUp()->speed, 0);
   EXPECT_FALSE(port.is_open());
   EXPECT_EQ(answer_before_key, 6u);
@@ -137,7 +140,8 @@ TEST_F(DialerTest, DialSendsTheDialTextWithTheLinesUpAndDropsThemAfterTheKey) {
   Events events = device_->Events();
   ASSERT_GE(events.size(), 4u);
   EXPECT_EQ(events.front(), "open /dev/modem 1200 8N1");
-  EXPECT_EQ(Events(events.end() - 4, events.end()), (Events{"write CR", "drain", "lines none", "close"}));
+  EXPECT_EQ(Events(events.end() - 4, events.end()),
+            (Events{"write CR", "drain", "lines none", "close"}));
   for (std::size_t i = 1; i + 4 < events.size(); i += 2) EXPECT_EQ(events[i], "lines DTR RTS");
 }
 
@@ -154,7 +158,8 @@ TEST_F(DialerTest, BoxOnTwentyFiveRows) {
   EXPECT_EQ(rig_.At(12, r + 6).attr, shadow);
   EXPECT_NE(rig_.At(11, r + 6).attr, shadow);
   EXPECT_NE(rig_.At(71, r).attr, shadow);
-  const console::Attr hot = console::Attr::Of(screen::kColorPalette.highlight.fg, screen::kColorPalette.box.bg);
+  const console::Attr hot =
+      console::Attr::Of(screen::kColorPalette.highlight.fg, screen::kColorPalette.box.bg);
   for (int col : {17, 46, 60}) {
     SCOPED_TRACE(col);
     EXPECT_EQ(rig_.At(col, r + 4).attr, hot);
@@ -198,7 +203,8 @@ TEST_F(DialerTest, MessageWithoutNumbersShowsTheEndTextAtOnce) {
 
 TEST_F(DialerTest, NoModemMeansNothing) {
   settings_.comport = 0;
-  EXPECT_EQ(DialFromMessage(*rig_.tk, FakePort(), "/nonexistent/JO.TMP", settings_), DialOutcome::kNoModem);
+  EXPECT_EQ(DialFromMessage(*rig_.tk, FakePort(), "/nonexistent/JO.TMP", settings_),
+            DialOutcome::kNoModem);
   EXPECT_FALSE(rig_.Written(10, 9));
   EXPECT_TRUE(device_->Events().empty());
 }

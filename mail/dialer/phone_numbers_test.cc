@@ -1,3 +1,5 @@
+// Which lines are searched and which words are offered as numbers.
+
 #include "mail/dialer/phone_numbers.h"
 
 #include <gtest/gtest.h>

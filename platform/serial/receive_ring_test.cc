@@ -1,3 +1,5 @@
+// The receive ring: order across the wrap, the full ring and its flags.
+
 #include "platform/serial/receive_ring.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// The driver's rules over a scripted device: port choice, line settings,
+// the order of modem lines, writes and hang-up, and the reader thread.
+
 #include "platform/serial/serial_port.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +28,9 @@ class SerialPortTest : public ::testing::Test {
   SerialPortTest() {
     auto owned = std::make_unique<FakeSerialDevice>();
     device_ = owned.get();
-    port_ = std::make_unique<SerialPort>(std::move(owned),
-                                         dos::FixedEnvironment({{"PELK_COM1", "/dev/modem1"}, {"PELK_COM2", "/dev/modem2"}}));
+    port_ = std::make_unique<SerialPort>(
+        std::move(owned),
+        dos::FixedEnvironment({{"PELK_COM1", "/dev/modem1"}, {"PELK_COM2", "/dev/modem2"}}));
   }
   FakeSerialDevice* device_;
   std::unique_ptr<SerialPort> port_;
