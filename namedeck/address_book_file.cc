@@ -1,5 +1,7 @@
 #include "namedeck/address_book_file.h"
 
+#include "namedeck/ascii_text.h"
+
 #include "namedeck/safe_file.h"
 #include "platform/dos/files.h"
 #include "platform/dos/paths.h"
@@ -18,16 +20,10 @@ constexpr Columns kVersion2Columns{1, 20, 21, 31, 81, 213};
 constexpr std::size_t kVersion1Mailbox = 81;
 constexpr std::size_t kVersion1MailboxWidth = 50;
 
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
 // Columns `column`..`column + width - 1` of a line, or what of them is there.
 std::string_view Field(std::string_view line, std::size_t column, std::size_t width) {
   if (column > line.size()) return {};
-  return Trim(line.substr(column - 1, width));
+  return TrimSpaces(line.substr(column - 1, width));
 }
 
 std::string_view Short(std::string_view line) { return line.substr(0, dos::kShortLineLimit); }
@@ -97,7 +93,7 @@ AddressEntry ParseEntryPair(Layout layout, std::string_view first, std::string_v
   if (layout == Layout::kVersion1) return ParseVersion1(first, second);
   AddressEntry e;
   ParseRecord(layout == Layout::kVersion3 ? kVersion3Columns : kVersion2Columns, first, e);
-  e.mailbox = Trim(second);
+  e.mailbox = TrimSpaces(second);
   return e;
 }
 

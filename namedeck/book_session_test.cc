@@ -1,11 +1,10 @@
 #include "namedeck/book_session.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "namedeck/test_folder.h"
 
 namespace pelk::namedeck {
 namespace {
@@ -14,27 +13,15 @@ namespace fs = std::filesystem;
 
 class BookSessionTest : public ::testing::Test {
  protected:
-  BookSessionTest() {
-    std::string pattern = (fs::temp_directory_path() / "pelk-session-XXXXXX").string();
-    dir_ = ::mkdtemp(pattern.data());
-  }
-  ~BookSessionTest() override { fs::remove_all(dir_); }
-
   std::string Path() const { return (dir_ / "namedeck.dat").string(); }
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
+  void Write(const std::string& name, const std::string& bytes) const { folder_.Write(name, bytes); }
+  std::string Read(const std::string& name) const { return folder_.Read(name); }
   static std::string Book(const std::string& mailbox) {
     return "v3\r\n" + std::string(242, ' ') + "\r\n" + mailbox + "\r\n";
   }
 
-  fs::path dir_;
+  testing::TempFolder folder_;
+  const fs::path& dir_ = folder_.path();
 };
 
 TEST_F(BookSessionTest, OnlyAChangedBookIsSaved) {

@@ -1,5 +1,7 @@
 #include "namedeck/contact_exchange.h"
 
+#include "namedeck/ascii_text.h"
+
 #include <set>
 
 #include "platform/netware/text_codec.h"
@@ -10,13 +12,7 @@ namespace {
 
 constexpr std::size_t kFoldOctets = 75;
 
-std::string FoldedKey(std::string_view mailbox) {
-  std::string key(TrimBlanks(mailbox));
-  for (char& ch : key) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  }
-  return key;
-}
+std::string FoldedKey(std::string_view mailbox) { return AsciiLower(TrimBlanks(mailbox)); }
 
 template <std::size_t W>
 void Put(config::Text<W>& field, std::string_view utf8, int& cut) {

@@ -5,19 +5,11 @@
 
 #include "namedeck/contact.h"
 
+#include "namedeck/ascii_text.h"
+
 namespace pelk::namedeck {
 
 namespace {
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char ch = text[i];
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    if (ch != prefix[i]) return false;
-  }
-  return true;
-}
 
 bool IsBlank(char ch) { return ch == ' ' || ch == '\t'; }
 

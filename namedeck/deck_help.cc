@@ -1,5 +1,7 @@
 #include "namedeck/deck_help.h"
 
+#include "namedeck/ascii_text.h"
+
 #include <vector>
 
 namespace pelk::namedeck {
@@ -117,12 +119,7 @@ void PageFour(DeckScreen& s) {
 }  // namespace
 
 std::string ShownBookPath(std::string_view path) {
-  std::string shown(path);
-  if (shown.starts_with('/')) return shown;
-  for (char& ch : shown) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
-  return shown;
+  return path.starts_with('/') ? std::string(path) : AsciiUpper(path);
 }
 
 void ShowHelp(DeckScreen& screen, const HelpFacts& facts) {

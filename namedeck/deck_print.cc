@@ -1,5 +1,7 @@
 #include "namedeck/deck_print.h"
 
+#include "namedeck/ascii_text.h"
+
 #include "config/take_words.h"
 #include "platform/dos/text_file.h"
 #include "platform/printer/printer.h"
@@ -12,22 +14,12 @@ constexpr int kFirstValueWord = 2;
 constexpr int kValueWords = 5;
 constexpr char kFormFeed = 12;
 
-bool StartsUpper(std::string_view line, std::string_view key) {
-  if (line.size() < key.size()) return false;
-  for (std::size_t i = 0; i < key.size(); ++i) {
-    char ch = line[i];
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    if (ch != key[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 void ApplyPrintLine(PrintSettings& settings, std::string& eject_text, std::string_view line) {
-  if (StartsUpper(line, "PRINTER")) {
+  if (StartsWithNoCase(line, "PRINTER")) {
     settings.printer = config::TakeWords(line, kFirstValueWord, kValueWords);
-  } else if (StartsUpper(line, "EJECT")) {
+  } else if (StartsWithNoCase(line, "EJECT")) {
     eject_text = config::TakeWords(line, kFirstValueWord, kValueWords);
   }
 }
@@ -38,9 +30,7 @@ PrintSettings ReadPrintSettings(std::string_view config_path) {
   if (auto reader = dos::TextReader::Open(config_path)) {
     while (auto line = reader->ReadLine255()) ApplyPrintLine(settings, eject_text, *line);
   }
-  char first = eject_text.empty() ? ' ' : eject_text.front();
-  if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 'a' + 'A');
-  settings.eject = first;
+  settings.eject = eject_text.empty() ? ' ' : AsciiUpper(eject_text.substr(0, 1)).front();
   return settings;
 }
 

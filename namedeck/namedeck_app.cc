@@ -1,5 +1,7 @@
 #include "namedeck/namedeck_app.h"
 
+#include "namedeck/ascii_text.h"
+
 #include <span>
 #include <utility>
 
@@ -40,12 +42,6 @@ constexpr KeyCommand kCharacterKeys[] = {
     {tkc::kEsc, Command::kQuit}, {'4', Command::kFind}, {'5', Command::kDelete},
     {'6', Command::kEdit},   {tkc::kEnter, Command::kNext},
 };
-
-std::string Trimmed(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return std::string(text);
-}
 
 }  // namespace
 
@@ -137,7 +133,7 @@ void NamedeckApp::EditField(const FieldPlace& place) {
                            value);
     screen_.tk().CursorOff();
   }
-  SetField(book_.Current(), place.field, Trimmed(value));
+  SetField(book_.Current(), place.field, TrimSpaces(value));
   screen_.ShowEntry(book_);
 }
 

@@ -1,5 +1,7 @@
 #include "namedeck/namedeck_options.h"
 
+#include "namedeck/ascii_text.h"
+
 #include <string_view>
 
 #include "namedeck/deck_layout.h"
@@ -7,17 +9,9 @@
 namespace pelk::namedeck {
 namespace {
 
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
-  return out;
-}
-
 // Applies a DOS switch; false when the argument is none.
 bool ApplySwitch(const std::string& arg, NamedeckOptions& options) {
-  const std::string key = Upper(arg);
+  const std::string key = AsciiUpper(arg);
   if (key == "/C") options.color = true;
   else if (key == "/B") options.color = false;
   else if (key == "/A") options.banner = false;

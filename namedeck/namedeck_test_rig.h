@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "namedeck/namedeck_options.h"
+#include "namedeck/test_folder.h"
 #include "namedeck/namedeck_program.h"
 #include "platform/console/headless.h"
 #include "platform/toolkit/test_toolkit.h"
@@ -22,31 +23,6 @@
 namespace pelk::namedeck::testing {
 
 namespace fs = std::filesystem;
-
-/// A temporary folder that goes with the object.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "pelk-namedeck-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempFolder() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-  void Write(const std::string& name, const std::string& bytes) const {
-    fs::create_directories((path_ / name).parent_path());
-    std::ofstream(path_ / name, std::ios::binary) << bytes;
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
-  bool Exists(const std::string& name) const { return fs::exists(path_ / name); }
-
- private:
-  fs::path path_;
-};
 
 /// One run of the program. Script the keys on `keys()`, then Run.
 class DeckRig {

@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "namedeck/contact.h"
+
+#include "namedeck/ascii_text.h"
 #include "platform/console/cp437.h"
 
 namespace pelk::namedeck {
@@ -16,14 +18,6 @@ struct Property {
   std::vector<std::string> params;   ///< upper case "KEY=VALUE" or bare values
   std::string value;                 ///< decoded from quoted-printable, still escaped
 };
-
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
-  return out;
-}
 
 // A TYPE list holds PREF in 3.0; 4.0 has PREF=1 (the lower, the more preferred).
 bool Preferred(const Property& p) {
@@ -54,7 +48,7 @@ std::vector<std::string> Unfold(std::string_view text) {
     }
     const std::string& last = lines.back();
     const std::size_t colon = last.find(':');
-    soft_break = colon != std::string::npos && QuotedPrintable(Upper(last.substr(0, colon))) &&
+    soft_break = colon != std::string::npos && QuotedPrintable(AsciiUpper(last.substr(0, colon))) &&
                  last.ends_with('=');
   }
   return lines;
@@ -112,11 +106,11 @@ std::optional<Property> ParseProperty(std::string_view line) {
   if (colon == std::string_view::npos) return std::nullopt;
   std::vector<std::string> parts = SplitParams(line.substr(0, colon));
   Property p;
-  const std::string name = Upper(parts[0]);
+  const std::string name = AsciiUpper(parts[0]);
   p.name = name.substr(name.find('.') == std::string::npos ? 0 : name.find('.') + 1);
-  for (std::size_t i = 1; i < parts.size(); ++i) p.params.push_back(Upper(parts[i]));
+  for (std::size_t i = 1; i < parts.size(); ++i) p.params.push_back(AsciiUpper(parts[i]));
   p.value = std::string(line.substr(colon + 1));
-  std::string params_upper = Upper(line.substr(0, colon));
+  std::string params_upper = AsciiUpper(line.substr(0, colon));
   if (QuotedPrintable(params_upper)) p.value = DecodeQuotedPrintable(p.value);
   const bool other_charset = params_upper.find("CHARSET=") != std::string::npos &&
                              params_upper.find("CHARSET=UTF-8") == std::string::npos;
@@ -226,7 +220,7 @@ struct CardBuilder {
 
   void Phone(const Property& p) {
     std::string phone = OneLine(Unescape(p.value));
-    if (Upper(phone.substr(0, 4)) == "TEL:") phone = phone.substr(4);
+    if (AsciiUpper(phone.substr(0, 4)) == "TEL:") phone = phone.substr(4);
     if (phone.empty() || (!contact.phone.empty() && (phone_pref || !Preferred(p)))) return;
     contact.phone = phone;
     phone_pref = Preferred(p);
@@ -271,7 +265,7 @@ std::vector<Contact> ReadVCards(std::string_view text) {
   for (const std::string& line : Unfold(text)) {
     std::optional<Property> p = ParseProperty(line);
     if (!p) continue;
-    const std::string value = Upper(TrimBlanks(p->value));
+    const std::string value = AsciiUpper(TrimBlanks(p->value));
     if (p->name == "BEGIN" && value == "VCARD") {
       if (depth++ == 0) card.emplace();
     } else if (p->name == "END" && value == "VCARD" && depth > 0) {
