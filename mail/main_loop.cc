@@ -3,6 +3,7 @@
 #include <string>
 
 #include "mail/compose_commands.h"
+#include "mail/launchers/address_database.h"
 #include "mail/mailer.h"
 #include "platform/dos/runtime_error.h"
 #include "platform/toolkit/key_codes.h"
@@ -98,6 +99,10 @@ void Mailer::RunCommands() {
   RunComposeCommands(*this, tk_, key_);  // Alt-P, 2, 9, 0
   if (key_ == tkc::kEnter) ShowMessage();
   if (key_ == '7') MailFilesCommand();
+  if (key_ == '6') {
+    CommandContext ctx = MakeCommandContext(*this, tk_);
+    RunAddressDatabase(ctx);
+  }
   if (key_ == '~') diagnostic_ = !diagnostic_;
 }
 

@@ -10,7 +10,7 @@
 #include "namedeck/contact_commands.h"
 #include "namedeck/contact_exchange.h"
 #include "namedeck/book_session.h"
-#include "namedeck/namedeck_test_rig.h"
+#include "namedeck/test_deck_rig.h"
 
 namespace pelk::namedeck {
 namespace {

@@ -6,7 +6,7 @@
 #include "namedeck/address_book_file.h"
 #include "namedeck/book_session.h"
 #include "namedeck/namedeck_app.h"
-#include "namedeck/namedeck_test_rig.h"
+#include "namedeck/test_deck_rig.h"
 #include "platform/toolkit/key_codes.h"
 
 namespace pelk::namedeck {

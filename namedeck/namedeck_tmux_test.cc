@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "namedeck/namedeck_test_rig.h"
+#include "namedeck/test_deck_rig.h"
 #include "tests/tmux_harness.h"
 
 namespace pelk::namedeck {
