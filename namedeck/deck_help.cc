@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "platform/dos/paths.h"
+
 namespace pelk::namedeck {
 
 namespace {
@@ -119,7 +121,9 @@ void PageFour(DeckScreen& s) {
 }  // namespace
 
 std::string ShownBookPath(std::string_view path) {
-  return path.starts_with('/') ? std::string(path) : AsciiUpper(path);
+  if (!path.starts_with('/')) return AsciiUpper(path);
+  auto host = dos::ResolvePath(path);  // "/vol\mail\1A\namedeck.dat" as the host names it
+  return host ? host->string() : std::string(path);
 }
 
 void ShowHelp(DeckScreen& screen, const HelpFacts& facts) {

@@ -19,7 +19,8 @@ struct HelpFacts {
 void ShowHelp(DeckScreen& screen, const HelpFacts& facts);
 
 /// The book's path as page 2 shows it: a DOS path in upper case; a host
-/// path (one that starts with "/") as it is, since its case matters.
+/// path (one that starts with "/") as the host names the file, since its
+/// case and separators matter there.
 std::string ShownBookPath(std::string_view path);
 
 }  // namespace pelk::namedeck

@@ -477,6 +477,14 @@ TEST(NamedeckProgram, TheBookPathByModeAndVolume) {
   EXPECT_EQ(BookPathFor(plain, none, nobody), "\\spool\\namedeck.dat");
 }
 
+TEST(ShownBookPath, DosPathsInUpperCaseHostPathsAsTheHostNamesThem) {
+  testing::TempFolder folder;
+  std::filesystem::create_directory(folder.path() / "MAIL");
+  EXPECT_EQ(ShownBookPath("z:\\mail\\1a\\namedeck.dat"), "Z:\\MAIL\\1A\\NAMEDECK.DAT");
+  EXPECT_EQ(ShownBookPath(folder.path().string() + "\\mail\\namedeck.dat"),
+            (folder.path() / "MAIL" / "namedeck.dat").string());
+}
+
 TEST(NamedeckCommandFor, DigitsAreCharactersOnly) {
   EXPECT_EQ(CommandFor({'1', true}), Command::kHelp);
   EXPECT_EQ(CommandFor({tkc::kF1, false}), Command::kHelp);
