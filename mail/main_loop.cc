@@ -3,6 +3,7 @@
 #include <string>
 
 #include "mail/compose_commands.h"
+#include "mail/launchers/address_database.h"
 #include "mail/mailer.h"
 #include "platform/dos/runtime_error.h"
 #include "platform/toolkit/key_codes.h"
@@ -99,6 +100,10 @@ void Mailer::RunCommands() {
   if (key_ == tkc::kEnter) ShowMessage();
   if (key_ == tkc::AltLetter('T')) DialTelephone();
   if (key_ == '7') MailFilesCommand();
+  if (key_ == '6') {
+    CommandContext ctx = MakeCommandContext(*this, tk_);
+    RunAddressDatabase(ctx);
+  }
   if (key_ == '~') diagnostic_ = !diagnostic_;
 }
 

@@ -1,23 +1,17 @@
 #include "namedeck/address_book.h"
 
+#include "namedeck/ascii_text.h"
+
 #include <cassert>
 #include <string>
 
 namespace pelk::namedeck {
 namespace {
 
-std::string Folded(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
-  return out;
-}
-
 // An empty search text occurs in every text that is not empty.
 bool Holds(std::string_view text, const std::string& folded_search) {
   if (text.empty()) return false;
-  return Folded(text).find(folded_search) != std::string::npos;
+  return AsciiUpper(text).find(folded_search) != std::string::npos;
 }
 
 std::string JoinedFields(const AddressEntry& e) {
@@ -76,7 +70,7 @@ void AddressBook::DeleteCurrent() {
 }
 
 bool AddressBook::FindNext(std::string_view text) {
-  const std::string search = Folded(text);
+  const std::string search = AsciiUpper(text);
   while (current_ < count()) {
     ++current_;
     const AddressEntry& e = Current();

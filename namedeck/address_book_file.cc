@@ -1,5 +1,8 @@
 #include "namedeck/address_book_file.h"
 
+#include "namedeck/ascii_text.h"
+
+#include "namedeck/safe_file.h"
 #include "platform/dos/files.h"
 #include "platform/dos/paths.h"
 #include "platform/dos/text_file.h"
@@ -17,19 +20,24 @@ constexpr Columns kVersion2Columns{1, 20, 21, 31, 81, 213};
 constexpr std::size_t kVersion1Mailbox = 81;
 constexpr std::size_t kVersion1MailboxWidth = 50;
 
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
 // Columns `column`..`column + width - 1` of a line, or what of them is there.
 std::string_view Field(std::string_view line, std::size_t column, std::size_t width) {
   if (column > line.size()) return {};
-  return Trim(line.substr(column - 1, width));
+  return TrimSpaces(line.substr(column - 1, width));
 }
 
 std::string_view Short(std::string_view line) { return line.substr(0, dos::kShortLineLimit); }
+
+// The first bytes of a file, enough to see how its first line ends.
+std::string Head(std::string_view path) {
+  constexpr std::size_t kHeadBytes = 4096;
+  auto file = dos::OpenFile(path, dos::OpenMode::kRead);
+  if (!file) return {};
+  std::string head(kHeadBytes, '\0');
+  auto read = file->Read(head.data(), head.size());
+  head.resize(read ? *read : 0);
+  return head;
+}
 
 void ParseRecord(const Columns& c, std::string_view record, AddressEntry& e) {
   e.real_name = Field(record, c.name, c.name_width);
@@ -85,7 +93,7 @@ AddressEntry ParseEntryPair(Layout layout, std::string_view first, std::string_v
   if (layout == Layout::kVersion1) return ParseVersion1(first, second);
   AddressEntry e;
   ParseRecord(layout == Layout::kVersion3 ? kVersion3Columns : kVersion2Columns, first, e);
-  e.mailbox = Trim(second);
+  e.mailbox = TrimSpaces(second);
   return e;
 }
 
@@ -121,8 +129,12 @@ dos::Result<LoadOutcome> Load(AddressBook& book, std::string_view path,
   LoadOutcome outcome;
   outcome.found = true;
   outcome.layout = LayoutOf(lines->empty() ? std::string_view() : Short((*lines)[0]));
+  outcome.line_ends = LineEndsOf(Head(path));
   if (outcome.layout != Layout::kVersion3) {
-    if (hooks.prompt) hooks.prompt();
+    if (hooks.prompt && !hooks.prompt()) {
+      outcome.declined = true;
+      return outcome;
+    }
     if (hooks.converting) hooks.converting();
   }
   book.Replace(ParseBookLines(*lines));
@@ -130,22 +142,26 @@ dos::Result<LoadOutcome> Load(AddressBook& book, std::string_view path,
   return outcome;
 }
 
-dos::Status Save(const AddressBook& book, std::string_view path) {
+LineEnds LineEndsOf(std::string_view head) {
+  const std::size_t lf = head.find('\n');
+  if (lf == std::string_view::npos || (lf > 0 && head[lf - 1] == '\r')) return LineEnds::kCrLf;
+  return LineEnds::kLf;
+}
+
+std::string BookFileBytes(const AddressBook& book, LineEnds line_ends) {
+  const std::string_view end = line_ends == LineEnds::kLf ? "\n" : "\r\n";
+  std::string bytes;
+  for (const std::string& line : BookFileLines(book)) {
+    bytes += line;
+    bytes += end;
+  }
+  return bytes;
+}
+
+dos::Status Save(const AddressBook& book, std::string_view path, LineEnds line_ends) {
   auto host = dos::ResolvePath(path);
   if (!host) return host.status();
-  std::filesystem::path temporary = *host;
-  temporary.replace_extension(".$$$");
-  auto writer = dos::TextWriter::Create(temporary.string());
-  if (!writer) return writer.status();
-  dos::Status status;
-  for (const std::string& line : BookFileLines(book)) {
-    if (status) status = writer->WriteLine(line);
-  }
-  if (status) status = writer->Sync();
-  if (dos::Status closed = writer->Close(); status) status = closed;
-  if (status) status = dos::Replace(temporary.string(), host->string());
-  if (!status) (void)dos::Remove(temporary.string());
-  return status;
+  return ReplaceFileContents(*host, BookFileBytes(book, line_ends));
 }
 
 dos::Result<std::vector<AddressEntry>> ReadForAddressing(std::string_view path) {

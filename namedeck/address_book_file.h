@@ -40,16 +40,27 @@ std::vector<AddressEntry> ParseBookLines(const std::vector<std::string>& lines);
 /// capacity last) as record line and mailbox line.
 std::vector<std::string> BookFileLines(const AddressBook& book);
 
+/// How the lines of a book file end. A new book is a DOS text file; a book
+/// that was written with LF alone (by hand, on Linux) keeps that.
+enum class LineEnds { kCrLf, kLf };
+
+/// The line ends of a file that begins with `head`: LF alone when its first
+/// line ends in a LF without a CR before it, else CR LF.
+LineEnds LineEndsOf(std::string_view head);
+
 /// What the program shows while an older file is read: the conversion
-/// prompt (waiting for Enter) and then the converting message.
+/// prompt, which answers whether to go on (Enter) or leave the file alone
+/// (Esc), and then the converting message.
 struct ConversionHooks {
-  std::function<void()> prompt;
+  std::function<bool()> prompt;
   std::function<void()> converting;
 };
 
 struct LoadOutcome {
   bool found = false;           ///< false: no file, the book is unchanged
+  bool declined = false;        ///< the conversion prompt said no; book unchanged
   Layout layout = Layout::kVersion3;
+  LineEnds line_ends = LineEnds::kCrLf;
   int beyond_capacity = 0;      ///< pairs past the hundredth, kept for Save
 };
 
@@ -59,10 +70,14 @@ struct LoadOutcome {
 dos::Result<LoadOutcome> Load(AddressBook& book, std::string_view path,
                               const ConversionHooks& hooks = {});
 
+/// The bytes Save writes for a book.
+std::string BookFileBytes(const AddressBook& book, LineEnds line_ends = LineEnds::kCrLf);
+
 /// Writes the book as version 3. The file is replaced in one step once the
-/// new one is complete on disk, so a failed save (reported) leaves the old
-/// file whole.
-dos::Status Save(const AddressBook& book, std::string_view path);
+/// new one is complete on disk (safe_file.h), so a failed save (reported)
+/// leaves the old file whole.
+dos::Status Save(const AddressBook& book, std::string_view path,
+                 LineEnds line_ends = LineEnds::kCrLf);
 
 /// The entries as the mailer reads them for addressing: the first line
 /// skipped, then version 3 pairs to the end of the file. kFileNotFound when

@@ -74,7 +74,7 @@ TEST_F(AddressBookFileTest, LoadsEveryLayout) {
     WriteFile(c.lines);
     AddressBook book;
     bool prompted = false;
-    auto outcome = Load(book, Path(), {[&] { prompted = true; }, {}});
+    auto outcome = Load(book, Path(), {[&] { return prompted = true; }, {}});
     ASSERT_TRUE(outcome.ok());
     EXPECT_TRUE(outcome->found);
     EXPECT_EQ(prompted, c.prompted);
@@ -138,7 +138,7 @@ TEST_F(AddressBookFileTest, SaveAndLoadGiveTheSameBook) {
 TEST_F(AddressBookFileTest, MissingFileLeavesTheSampleEntry) {
   AddressBook book;
   bool prompted = false;
-  auto outcome = Load(book, Path(), {[&] { prompted = true; }, {}});
+  auto outcome = Load(book, Path(), {[&] { return prompted = true; }, {}});
   ASSERT_TRUE(outcome.ok());
   EXPECT_FALSE(outcome->found);
   EXPECT_FALSE(prompted);
@@ -175,13 +175,53 @@ TEST_F(AddressBookFileTest, EmptyBookSavesTheVersionLineAlone) {
   EXPECT_EQ(FileBytes(), "v3\r\n");
 }
 
-TEST_F(AddressBookFileTest, FailedSaveIsReportedAndKeepsTheOldFile) {
-  WriteFile({"v3", "old", "old@x"});
-  fs::create_directory(dir_ / "namedeck.$$$");  // the new file cannot be written
+TEST_F(AddressBookFileTest, FailedSaveIsReportedAndLeavesNoTemporaryFile) {
+  fs::create_directory(dir_ / "namedeck.dat");  // the new file cannot take the name
   AddressBook book;
   EXPECT_FALSE(Save(book, Path()).ok());
-  EXPECT_EQ(FileBytes(), "v3\r\nold\r\nold@x\r\n");
+  EXPECT_TRUE(fs::is_directory(dir_ / "namedeck.dat"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
   EXPECT_FALSE(Save(book, (dir_ / "missing" / "namedeck.dat").string()).ok());
+}
+
+// A name planted in the book's folder is replaced, never written through,
+// and a new book is private to its owner.
+TEST_F(AddressBookFileTest, SaveReplacesALinkAndMakesAPrivateFile) {
+  { std::ofstream(dir_ / "victim") << "keep"; }
+  fs::create_symlink(dir_ / "victim", dir_ / "namedeck.dat");
+  AddressBook book;
+  ASSERT_TRUE(Save(book, Path()).ok());
+  EXPECT_FALSE(fs::is_symlink(dir_ / "namedeck.dat"));
+  std::ifstream victim(dir_ / "victim");
+  std::string kept;
+  victim >> kept;
+  EXPECT_EQ(kept, "keep");
+  fs::remove(dir_ / "namedeck.dat");
+  ASSERT_TRUE(Save(book, Path()).ok());
+  EXPECT_EQ(fs::status(dir_ / "namedeck.dat").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(AddressBookFileTest, ABookWrittenWithLfAloneKeepsItsLineEnds) {
+  { std::ofstream(dir_ / "namedeck.dat", std::ios::binary) << "v3\n" << Columns({{1, "Ann"}}) << "\nann@x\n"; }
+  AddressBook book;
+  auto outcome = Load(book, Path());
+  ASSERT_TRUE(outcome.ok());
+  EXPECT_EQ(outcome->line_ends, LineEnds::kLf);
+  ASSERT_TRUE(Save(book, Path(), outcome->line_ends).ok());
+  EXPECT_EQ(FileBytes().substr(0, 3), "v3\n");
+  EXPECT_EQ(FileBytes().find('\r'), std::string::npos);
+}
+
+TEST_F(AddressBookFileTest, DeclinedConversionLeavesTheBookAlone) {
+  WriteFile({"V3", "x"});
+  AddressBook book;
+  bool converting = false;
+  auto outcome = Load(book, Path(), {[] { return false; }, [&] { converting = true; }});
+  ASSERT_TRUE(outcome.ok());
+  EXPECT_TRUE(outcome->declined);
+  EXPECT_FALSE(converting);
+  EXPECT_EQ(book.Current(), SampleEntry());
 }
 
 }  // namespace

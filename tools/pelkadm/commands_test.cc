@@ -97,6 +97,17 @@ TEST_F(PelkadmTest, FreshVolumeUsersComeAndGo) {
   EXPECT_EQ(Pelkadm({"useradd", "bob", "Bob", "--id", "1000002"}).code, kExitOk);
 }
 
+// The real binary links the programs built beside it, among them the
+// address book the mailer starts from the program folder with F6.
+TEST_F(PelkadmTest, InitLinksTheBuiltPrograms) {
+  RunBinary("init");
+  for (const char* program : {"mail", "namedeck"}) {
+    const std::filesystem::path link = volume_ / "PELK" / program;
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << program;
+    EXPECT_EQ(std::filesystem::canonical(link).filename(), program);
+  }
+}
+
 TEST_F(PelkadmTest, InitForAGroupLeavesWhatLinksPointAtAlone) {
   Init();
   const std::filesystem::path outside = tree_ / "outside";

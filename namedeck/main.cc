@@ -1,0 +1,64 @@
+// namedeck: the personal address book. The switches /C /B /A /N /W run the
+// full-screen program; --import and --export exchange contacts with other
+// address books without a screen.
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "namedeck/contact_commands.h"
+#include "namedeck/namedeck_options.h"
+#include "namedeck/namedeck_program.h"
+#include "netware/shell_services.h"
+#include "platform/console/open_console.h"
+#include "platform/dos/clock.h"
+
+namespace {
+
+std::string ConnectionMailIdentifier() {
+  using namespace pelk::netware;
+  return GetConnectionInformation(GetConnectionNumber()).object_id_text;
+}
+
+int RunScreen(const pelk::namedeck::NamedeckOptions& options) {
+  using namespace pelk;
+  std::string error;
+  auto console = console::OpenConsole({}, &error);
+  if (!console) {
+    std::fprintf(stderr, "namedeck: %s\n", error.c_str());
+    return 1;
+  }
+  toolkit::Toolkit tk(*console);
+  tk.SetClock([] {
+    dos::DateTime now = dos::CurrentClock().Now();
+    return toolkit::LocalTime{{now.year, now.month, now.day}, {now.hour, now.minute, now.second}};
+  });
+  namedeck::NamedeckRun run{tk, options, dos::ProcessEnvironment(), ConnectionMailIdentifier};
+  return namedeck::RunNamedeck(run);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace pelk::namedeck;
+  const NamedeckOptions options = ParseNamedeckOptions(std::vector<std::string>(argv + 1, argv + argc));
+  switch (options.action) {
+    case Action::kHelp:
+      std::cout << NamedeckUsage();
+      return 0;
+    case Action::kVersion:
+      std::cout << NamedeckVersion();
+      return 0;
+    case Action::kUsageError:
+      std::cerr << "namedeck: " << options.error << "\n" << NamedeckUsage();
+      return 2;
+    case Action::kImport:
+    case Action::kExport:
+      return RunContactCommand(options, pelk::dos::ProcessEnvironment(), ConnectionMailIdentifier, std::cout,
+                               std::cerr);
+    case Action::kRun:
+      break;
+  }
+  return RunScreen(options);
+}
