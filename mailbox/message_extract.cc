@@ -20,10 +20,6 @@ constexpr std::string_view kRoutingHeaders[] = {
     "MESSAGE-ID:", "LINES:", "APPARENTLY-TO:", "RESENT", "PATH:", "STATUS: R",
 };
 
-bool IsEnvelopeWithAddress(std::string_view line) {
-  return line.starts_with("From ") && line.find('@', 1) != std::string_view::npos;
-}
-
 bool BlankAfterTrim(std::string_view line) {
   return line.find_first_not_of(' ') == std::string_view::npos;
 }
@@ -34,6 +30,26 @@ std::string TrimRight(std::string_view text) {
 }
 
 }  // namespace
+
+bool IsEnvelopeWithAddress(std::string_view line) {
+  return line.starts_with("From ") && line.find('@', 1) != std::string_view::npos;
+}
+
+ReplyAddressReader::ReplyAddressReader(std::string_view from_text, std::string* reply_address)
+    : reply_address_(reply_address) {
+  *reply_address_ = TrimRight(from_text);
+}
+
+void ReplyAddressReader::See(std::string_view text) {
+  if (BlankAfterTrim(text)) body_reached_ = true;
+  std::string_view view = text.substr(0, kReaderWidth);
+  if (StartsWithNoCase(view, "FROM:") && reply_address_->empty()) {
+    *reply_address_ = TakeWords(view, 2, 80);
+  }
+  if (StartsWithNoCase(view, "REPLY-TO:") && !body_reached_) {
+    *reply_address_ = TakeWords(view, 2, 80);
+  }
+}
 
 bool FilterLine(std::string& line, bool write, bool filter_on, FilterState& state) {
   if (!filter_on) return true;
@@ -57,40 +73,28 @@ namespace {
 
 struct Extraction {
   const ExtractOptions& options;
-  std::string* reply_address;
+  ReplyAddressReader reply;
   OutFile out;
   FilterState filter;
-  bool body_reached = false;
   std::string scratch;
 
   void Handle(std::string_view text) {
-    if (BlankAfterTrim(text)) body_reached = true;
     bool write = options.keep_envelope || !IsEnvelopeWithAddress(text);
     scratch.assign(text);
     if (FilterLine(scratch, write, options.filter_on, filter)) {
       out.Write(scratch);
       out.Write("\r\n");
     }
-    std::string_view view = text.substr(0, kReaderWidth);
-    if (StartsWithNoCase(view, "FROM:") && reply_address->empty()) {
-      *reply_address = TakeWords(view, 2, 80);
-    }
-    if (StartsWithNoCase(view, "REPLY-TO:") && !body_reached) {
-      *reply_address = TakeWords(view, 2, 80);
-    }
+    reply.See(text);
   }
 };
 
 }  // namespace
 
-int ExtractMessage(const std::filesystem::path& mailbox, const MessageIndex& index, int entry,
-                   const std::filesystem::path& out, const ExtractOptions& options,
-                   std::string* reply_address) {
+int ForEachMessageLine(const std::filesystem::path& mailbox, const MessageIndex& index, int entry,
+                       const std::function<bool(const Line&)>& visit, std::size_t block) {
   if (index.MessageCount() == 0 || entry < 1 || entry > index.MessageCount()) return 0;
   const MessageEntry& message = index.Entry(entry);
-  *reply_address = TrimRight(message.from_text);
-  Extraction job{options, reply_address, {}, {}, false, {}};
-  if (int error = job.out.Create(out)) return error;
   int fd = ::open(mailbox.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno;
   // Appends never move what was indexed, so the recorded offset is good
@@ -99,14 +103,28 @@ int ExtractMessage(const std::filesystem::path& mailbox, const MessageIndex& ind
   int64_t start = seek ? message.first_offset : 0;
   int error = 0;
   if (start > 0 && ::lseek(fd, start, SEEK_SET) < 0) error = errno;
-  LineScanner scanner(fd, start);
+  LineScanner scanner(fd, start, block);
   int32_t number = seek ? message.first_line - 1 : 0;
   Line line;
   while (error == 0 && number < message.last_line && scanner.Next(&line, &error)) {
     ++number;
-    if (number >= message.first_line) job.Handle(line.text);
+    if (number >= message.first_line && !visit(line)) break;
   }
   ::close(fd);
+  return error;
+}
+
+int ExtractMessage(const std::filesystem::path& mailbox, const MessageIndex& index, int entry,
+                   const std::filesystem::path& out, const ExtractOptions& options,
+                   std::string* reply_address) {
+  if (index.MessageCount() == 0 || entry < 1 || entry > index.MessageCount()) return 0;
+  Extraction job{options, ReplyAddressReader(index.Entry(entry).from_text, reply_address), {}, {},
+                 {}};
+  if (int error = job.out.Create(out)) return error;
+  int error = ForEachMessageLine(mailbox, index, entry, [&](const Line& line) {
+    job.Handle(line.text);
+    return true;
+  });
   int close_error = job.out.Close(false);
   return error != 0 ? error : close_error;
 }

@@ -3,9 +3,11 @@
 // header filter that drops the routing lines a reader does not want to see.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "mailbox/line_scanner.h"
 #include "mailbox/mailbox_index.h"
 
 namespace pelk::mail {
@@ -29,6 +31,35 @@ struct ExtractOptions {
   /// Keep the "From " envelope line (Save msg wants it).
   bool keep_envelope = false;
 };
+
+/// Follows the lines of one message for the address a reply goes to: the
+/// last Reply-To: before the body, else the first From: when the entry had
+/// no sender, else the entry's sender.
+class ReplyAddressReader {
+ public:
+  /// Starts with the entry's sender (its FromText, blanks trimmed).
+  ReplyAddressReader(std::string_view from_text, std::string* reply_address);
+  /// The next line of the message, as read.
+  void See(std::string_view text);
+
+ private:
+  std::string* reply_address_;
+  bool body_reached_ = false;
+};
+
+/// Whether `text` is an envelope line the extract drops unless the
+/// envelope is kept: "From " and an "@" after the first character.
+bool IsEnvelopeWithAddress(std::string_view text);
+
+/// Calls `visit` with every line of entry `entry` (1-based) of `index` in
+/// the mailbox file at `mailbox`, in order, until it returns false. Lines
+/// are found by byte offset when the file is still the one indexed, else
+/// by counting lines. `block` is the reading size (a caller that wants
+/// only the header asks for less). Returns 0 or the errno of a failed open
+/// or read.
+int ForEachMessageLine(const std::filesystem::path& mailbox, const MessageIndex& index, int entry,
+                       const std::function<bool(const Line&)>& visit,
+                       std::size_t block = std::size_t{1} << 18);
 
 /// Copies entry `entry` (1-based) of `index` from the mailbox file at
 /// `mailbox` into a new file at `out` (CR LF lines, every line whole), and
