@@ -6,6 +6,7 @@
 
 #include <chrono>
 
+#include "mail/mime/test_mime_messages.h"
 #include "mail/test_mailer_fixture.h"
 #include "platform/dos/exec.h"
 #include "platform/printer/printer.h"
@@ -65,6 +66,29 @@ TEST_F(ComposeKeysTest, F10RepliesToTheReplyToAddressAndRestoresTheScreen) {
   EXPECT_FALSE(std::filesystem::exists(mail_dir() / "SEQUENCE.SEQ"));
   EXPECT_EQ(Row(7), list_row);
   EXPECT_FALSE(mailer_->modal());
+}
+
+TEST_F(ComposeKeysTest, RepliesAndPrintoutsOfMimeMailUseTheDecodedText) {
+  StartWith("From j@example.de Mon Jun  3 10:15:02 2024\n" + mime::testing::Utf8QuotedPrintable());
+  backend_->Type("n");
+  Enter();
+  backend_->Wait(1h);
+  Keys({tkc::kF10});
+  EXPECT_NE(editor_.seen.find("\r\nSubject: Re: =?UTF-8?B?R3LDvMOfZSBhdXMgS8O2bG4=?=\r\n"),
+            std::string::npos)
+      << "subject and address go out as they came";
+  EXPECT_NE(editor_.seen.find("\r\n> Subject: Gr\x81\xE1" "e aus K\x94ln\r\n"),
+            std::string::npos);
+  EXPECT_NE(editor_.seen.find("\r\n> wir sehen uns n\x84" "chste Woche in K\x94ln. Das Caf\x82 am Dom ist "
+                              "reserviert - um 15\r\n> Uhr.\r\n"),
+            std::string::npos)
+      << editor_.seen;
+  EXPECT_EQ(editor_.seen.substr(editor_.seen.find("\r\n> ")).find("=C3"), std::string::npos)
+      << "nothing of the quote is quoted-printable";
+
+  Keys({'4'});
+  const std::string printout = ReadFile(dir_ / "lpt1.txt");
+  EXPECT_NE(printout.find("\r\nGr\x81\xE1" "e\r\nJ\x81rgen\r\n"), std::string::npos) << printout;
 }
 
 TEST_F(ComposeKeysTest, F2SendsIntoTheQueue) {

@@ -20,6 +20,8 @@ constexpr std::string_view kMailerSemaphore = "PELK: An electronic mail system f
 
 int RunMailer(MailerRun& run) {
   const std::string start_directory = dos::GetCurrentDirectory();
+  std::error_code ignored;
+  const std::filesystem::path save_directory = std::filesystem::current_path(ignored);
   NetWareShell services(run.shell);
   config::Configuration config;
 
@@ -34,6 +36,7 @@ int RunMailer(MailerRun& run) {
   }
   Mailer mailer(run.tk, config, run.env, services, run.hooks);
   mailer.set_semaphore_name(id.server_name + "/" + id.login_name);
+  mailer.set_save_directory(save_directory);
   mailer.ApplyScreenSettings();
 
   config::LoadHooks hooks;

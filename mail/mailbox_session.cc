@@ -136,6 +136,7 @@ void Mailer::ReadMailbox() {
   index_.mailbox_size = 0;
   if (changes_pending_) RewriteMailbox();
   index_.Clear();
+  list_texts_.clear();
   LockMailbox();
   std::filesystem::path path = MailboxPath();
   std::error_code ignored;

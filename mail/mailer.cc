@@ -53,6 +53,8 @@ Mailer::Mailer(toolkit::Toolkit& tk, config::Configuration& config, config::Envi
     : tk_(tk), config_(config), env_(std::move(env)), shell_(shell), hooks_(std::move(hooks)) {
   if (!hooks_.pause) hooks_.pause = [] { std::this_thread::sleep_for(kBusyPause); };
   settings_.rows = tk_.Rows();
+  std::error_code ignored;
+  save_directory_ = std::filesystem::current_path(ignored);
   tk_.SetIdle([this] { IdleHandler(); });
 }
 

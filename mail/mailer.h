@@ -8,9 +8,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "config/configuration.h"
+#include "mail/reading/decoded_extract.h"
+#include "mail/reading/list_texts.h"
 #include "mail/shell_services.h"
 #include "mailbox/lock_file.h"
 #include "mailbox/mailbox_index.h"
@@ -87,14 +91,20 @@ class Mailer {
 
   // ---- List and display ---------------------------------------------------
   void DrawList();
-  /// Copies the current message into the extract file; false when there is
-  /// no message.
+  /// Copies the current message into the extract file, decoded for
+  /// reading unless the envelope is kept (Save msg wants the message as it
+  /// stands); false when there is no message.
   bool ExtractMessage();
   void ShowMessage();
   void PageMessage();
   /// Alt-T: the dialer on the current message (nothing without a modem or
   /// a message).
   void DialTelephone();
+  /// The pager's F8: asks for an attachment of the message shown and a
+  /// file name, and saves it.
+  void SaveAttachment();
+  /// The sender and subject of entry `entry` as the list shows them.
+  const ListTexts& ShownTexts(int entry);
 
   // ---- State, for the commands of other screens and for tests -------------
   config::Configuration& config() { return config_; }
@@ -110,6 +120,11 @@ class Mailer {
   bool diagnostic() const { return diagnostic_; }
   const std::string& reply_address() const { return reply_address_; }
   void set_keep_envelope(bool on) { keep_envelope_ = on; }
+  /// Where saved attachments go when the name typed has no folder: the
+  /// user's working directory when the mailer started.
+  void set_save_directory(std::filesystem::path dir) { save_directory_ = std::move(dir); }
+  /// The parts of the message the last extraction decoded.
+  const ShownMessage& shown_message() const { return shown_; }
   /// The mailbox semaphore: file server name + "/" + login name.
   void set_semaphore_name(std::string name) { semaphore_name_ = std::move(name); }
   /// Host paths of the files in the user's mail directory.
@@ -135,6 +150,9 @@ class Mailer {
   // list
   void DrawRow(int entry, int row, bool current);
   void DrawHeaderWindow();
+  // pager
+  bool PagerWantsSave(const toolkit::KeyInput& key) const;
+  void WaitAtPagerEnd();
   // files
   std::filesystem::path Resolve(const std::string& dos_path) const;
   std::string MailDirectory() const;
@@ -174,6 +192,9 @@ class Mailer {
   // display
   std::string reply_address_;
   bool keep_envelope_ = false;
+  ShownMessage shown_;
+  std::vector<std::optional<ListTexts>> list_texts_;  // by entry - 1, filled as rows are drawn
+  std::filesystem::path save_directory_;
 };
 
 }  // namespace pelk::mail

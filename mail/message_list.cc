@@ -38,6 +38,17 @@ void CorrectPosition(ListPosition& pos, int message_count) {
   if (pos.current < pos.low) pos.current = pos.low;
 }
 
+// Decoded once per reading of the mailbox, when the row is first drawn.
+const ListTexts& Mailer::ShownTexts(int entry) {
+  const std::size_t slot = static_cast<std::size_t>(entry - 1);
+  if (list_texts_.size() < static_cast<std::size_t>(index_.MessageCount())) {
+    list_texts_.resize(static_cast<std::size_t>(index_.MessageCount()));
+  }
+  std::optional<ListTexts>& texts = list_texts_[slot];
+  if (!texts) texts = DecodedListTexts(MailboxPath(), index_, entry);
+  return *texts;
+}
+
 void Mailer::DrawRow(int entry, int row, bool current) {
   const screen::Palette& p = palette();
   const MessageEntry& e = index_.Entry(entry);
@@ -54,9 +65,10 @@ void Mailer::DrawRow(int entry, int row, bool current) {
   tk_.WriteAt(kNumberCol, row, number.fg, number.bg,
               std::to_string(shown_number) + std::string(current ? 5 : 3, ' '));
   tk_.WriteAt(kLinesCol, row, text.fg, text.bg, std::to_string(e.LineCount()) + "    ");
+  const ListTexts& shown = ShownTexts(entry);
   tk_.WriteAt(kFromCol, row, text.fg, text.bg,
-              e.from_text.substr(0, kFromShown) + std::string(current ? 2 : 3, ' '));
-  tk_.WriteAt(kSubjectCol, row, text.fg, text.bg, e.subject_text.substr(0, kSubjectShown));
+              shown.from.substr(0, kFromShown) + std::string(current ? 2 : 3, ' '));
+  tk_.WriteAt(kSubjectCol, row, text.fg, text.bg, shown.subject.substr(0, kSubjectShown));
   const bool color = ColorDisplay();
   if (e.delete_mark) {
     if (current) {
@@ -79,10 +91,11 @@ void Mailer::DrawRow(int entry, int row, bool current) {
 void Mailer::DrawHeaderWindow() {
   const screen::Palette& p = palette();
   const MessageEntry& e = index_.Entry(position_.current);
+  const ListTexts& shown = ShownTexts(position_.current);
   const int r = rows();
   tk_.WriteAt(3, r - 6, p.normal.fg, p.normal.bg, Fit(e.date_text, kHeaderShown));
-  tk_.WriteAt(3, r - 5, p.normal.fg, p.normal.bg, Fit(e.from_text, kHeaderShown));
-  tk_.WriteAt(3, r - 4, p.normal.fg, p.normal.bg, Fit(e.subject_text, kHeaderShown));
+  tk_.WriteAt(3, r - 5, p.normal.fg, p.normal.bg, Fit(shown.from, kHeaderShown));
+  tk_.WriteAt(3, r - 4, p.normal.fg, p.normal.bg, Fit(shown.subject, kHeaderShown));
 }
 
 void Mailer::DrawList() {

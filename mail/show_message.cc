@@ -8,6 +8,7 @@
 #include "mailbox/line_scanner.h"
 #include "mailbox/message_extract.h"
 #include "platform/dos/exec.h"
+#include "platform/toolkit/key_codes.h"
 #include "screen/shell_error.h"
 #include "screen/status_line.h"
 
@@ -16,6 +17,7 @@ namespace pelk::mail {
 namespace {
 
 constexpr std::string_view kMore = " MORE...";
+constexpr std::string_view kPressEnterOrSave = " Press ENTER to continue, F8 to save an attachment ";
 constexpr int kMoreCol = 73;
 constexpr int kTabWidth = 8;
 
@@ -80,8 +82,12 @@ bool Mailer::ExtractMessage() {
   tk_.console().Present();
   ExtractOptions options{config_.filter_on, keep_envelope_};
   std::filesystem::path path = MailboxPath();
-  int error = mail::ExtractMessage(path, index_, position_.current, ExtractPath(), options,
-                                   &reply_address_);
+  // Save msg keeps the envelope and wants the bytes as they stand.
+  shown_ = ShownMessage();
+  int error = keep_envelope_ ? mail::ExtractMessage(path, index_, position_.current, ExtractPath(),
+                                                    options, &reply_address_)
+                             : ExtractForReading(path, index_, position_.current, ExtractPath(),
+                                                 options, &reply_address_, &shown_);
   if (error != 0) Fail(error, "Cannot read", path);
   UnlockMailbox();
   keep_envelope_ = false;
@@ -109,6 +115,7 @@ void Mailer::ShowMessage() {
   std::filesystem::path extract = ExtractPath();
   if (::unlink(extract.c_str()) != 0) Fail(errno, "Cannot erase", extract);
   modal_ = was_modal;
+  shown_ = ShownMessage();  // the message's bytes are not kept past its showing
   MessageEntry& entry = index_.Entry(position_.current);
   if (entry.read_flag == 0) {
     entry.read_flag = 1;
@@ -134,14 +141,31 @@ void Mailer::PageMessage() {
     out.WriteLine(line.text);
     if (++written == r - 2) {
       tk_.WriteAt(kMoreCol, 1, palette().status.fg, palette().status.bg, kMore);
-      (void)tk_.ReadKey();  // any key shows the next part
+      // Any key shows the next part; F8 saves an attachment first.
+      while (PagerWantsSave(tk_.ReadInput())) SaveAttachment();
       written = 0;
     }
   }
   ::close(fd);
   if (error != 0) Fail(error, "Cannot read", path);
   out.WriteLine("");
-  screen::WaitForEnter(tk_, palette());
+  WaitAtPagerEnd();
+}
+
+bool Mailer::PagerWantsSave(const toolkit::KeyInput& key) const {
+  return shown_.HasParts() && !key.character && key.code == toolkit::kF8;
+}
+
+void Mailer::WaitAtPagerEnd() {
+  if (!shown_.HasParts()) {
+    screen::WaitForEnter(tk_, palette());
+    return;
+  }
+  for (;;) {
+    screen::ShowStatus(tk_, palette(), kPressEnterOrSave);
+    if (!PagerWantsSave(tk_.ReadInput())) return;
+    SaveAttachment();
+  }
 }
 
 }  // namespace pelk::mail

@@ -147,9 +147,11 @@ std::vector<std::string> SplitLines(std::string_view text) {
 }
 
 // The body's text in UTF-8, at most kMaxBodyBytes of its decoded bytes
-// (cut at a line end where there is one); `*cut` is the rest's size.
-std::string BodyText(GMimeObject* object, int64_t* cut) {
+// (cut at a line end where there is one); `*size` is the part's decoded
+// size and `*cut` the size of the rest.
+std::string BodyText(GMimeObject* object, int64_t* size, int64_t* cut) {
   std::string bytes = PartBytes(object);
+  *size = static_cast<int64_t>(bytes.size());
   *cut = 0;
   if (static_cast<int64_t>(bytes.size()) > kMaxBodyBytes) {
     std::size_t keep = static_cast<std::size_t>(kMaxBodyBytes);
@@ -242,7 +244,10 @@ std::optional<DecodedMessage> DecodeMessage(std::string_view raw) {
   decoded.headers = Headers(parsed->message.get());
   std::size_t first_attachment = 0;
   if (parsed->body >= 0) {
-    decoded.body = SplitLines(BodyText(parsed->parts[0], &decoded.body_cut));
+    GMimeObject* part = parsed->parts[0];
+    int64_t size = 0;
+    decoded.body = SplitLines(BodyText(part, &size, &decoded.body_cut));
+    decoded.body_part = Attachment{1, PartName(part), LowerType(part), size};
     first_attachment = 1;
   } else if (!parsed->tree.orphan_text.empty()) {
     decoded.body = SplitLines(ToUtf8(parsed->tree.orphan_text, ""));

@@ -34,6 +34,8 @@ struct DecodedMessage {
   /// an attachment, else the first such text/html part as text, else what
   /// stands in a multipart whose boundary is missing. Lines without ends.
   std::vector<std::string> body;
+  /// The part the body was read from (number 1), when there is one.
+  std::optional<Attachment> body_part;
   /// Decoded bytes of the body part left out past kMaxBodyBytes.
   int64_t body_cut = 0;
   /// The other parts, numbered after the body (the body's other

@@ -133,6 +133,8 @@ TEST(DecodeMessageTest, HugeSingleLineBodyIsCutAndStaysWhole) {
   EXPECT_EQ(decoded->body[0].substr(0, 6), "ABCABC");
   const int64_t whole = (10 << 20) / 4 * 3;
   EXPECT_EQ(decoded->body_cut, whole - kMaxBodyBytes);
+  ASSERT_TRUE(decoded->body_part.has_value());
+  EXPECT_EQ(AttachmentLine(*decoded->body_part), "[attachment 1: text/plain, 7680 KB]");
 
   // The whole text is still there as part 1.
   std::FILE* out = std::tmpfile();

@@ -166,11 +166,20 @@ void WriteMessage(const Collected& message, const ExtractOptions& options, Extra
   if (message.body_begin < message.lines.size()) writer.Write(message.Text(message.body_begin));
   WriteDecodedBody(*decoded, writer);
   shown->raw = std::string(message.MimeRaw());
-  shown->attachments = std::move(decoded->attachments);
+  if (decoded->body_part) shown->parts.push_back(*decoded->body_part);
+  shown->parts.insert(shown->parts.end(), decoded->attachments.begin(), decoded->attachments.end());
+  shown->listed = decoded->attachments.size();
   shown->text_cut = decoded->body_cut > 0;
 }
 
 }  // namespace
+
+const mime::Attachment* ShownMessage::Part(int number) const {
+  for (const mime::Attachment& part : parts) {
+    if (part.number == number) return &part;
+  }
+  return nullptr;
+}
 
 int ExtractForReading(const std::filesystem::path& mailbox, const MessageIndex& index, int entry,
                       const std::filesystem::path& out, const ExtractOptions& options,

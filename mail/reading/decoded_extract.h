@@ -26,12 +26,19 @@ struct ShownMessage {
   /// The message as it was decoded (without the envelope line); empty
   /// when it was copied as it stands.
   std::string raw;
-  std::vector<mime::Attachment> attachments;
+  /// Every part that can be saved: the text's own part (number 1) when
+  /// there is one, then the attachments listed in the extract.
+  std::vector<mime::Attachment> parts;
+  /// The attachments listed in the extract.
+  std::size_t listed = 0;
   /// The text part was longer than the extract shows.
   bool text_cut = false;
 
-  /// Whether anything can be saved: an attachment, or a cut text.
-  bool HasParts() const { return !attachments.empty() || text_cut; }
+  /// Whether the reader is offered to save: an attachment is listed, or
+  /// the text was cut.
+  bool HasParts() const { return listed > 0 || text_cut; }
+  /// The part numbered `number`, or null.
+  const mime::Attachment* Part(int number) const;
 };
 
 /// As ExtractMessage (same options, reply address and errors), decoding

@@ -94,8 +94,12 @@ TEST(DecodedExtractTest, AttachmentsAreListedAfterTheText) {
   EXPECT_TRUE(out.text.ends_with(tail)) << out.text;
   EXPECT_NE(out.text.find("Content-Type: multipart/mixed;\r\n boundary="), std::string::npos)
       << "a folded field that needs no decoding keeps its lines";
-  ASSERT_EQ(out.shown.attachments.size(), 1u);
-  EXPECT_EQ(out.shown.attachments[0].number, 2);
+  ASSERT_EQ(out.shown.parts.size(), 2u);
+  EXPECT_EQ(out.shown.listed, 1u);
+  ASSERT_NE(out.shown.Part(2), nullptr);
+  EXPECT_EQ(out.shown.Part(2)->name, "Bericht für Köln.pdf");
+  EXPECT_EQ(out.shown.Part(1)->type, "text/plain");
+  EXPECT_EQ(out.shown.Part(3), nullptr);
   EXPECT_TRUE(out.shown.raw.starts_with("From: Ann Lee")) << "the envelope is not the message's";
 }
 
