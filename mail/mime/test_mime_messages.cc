@@ -200,7 +200,7 @@ Content-Type: application/pdf; name="report.pdf"
 Content-Disposition: attachment; filename="report.pdf"
 Content-Transfer-Encoding: base64
 
-)") + std::string(kReportPdfBase64.substr(0, 100));
+)") + std::string(kReportPdfBase64.substr(0, 100)) + "\n";
 }
 
 std::string UnknownCharset() {
