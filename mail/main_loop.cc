@@ -64,6 +64,9 @@ bool Mailer::RunKey(int key) {
   if (diagnostic_) DrawDiagnosticKey();
   key_ = TranslateKey(key_);
   RunCommands();
+  // A printout, a reply or the dialer leaves the decoded message behind;
+  // its bytes are not kept past the command.
+  shown_ = ShownMessage();
   if (redraw_all_) {
     ApplyScreenSettings();
     DrawFrame();

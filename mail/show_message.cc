@@ -115,7 +115,6 @@ void Mailer::ShowMessage() {
   std::filesystem::path extract = ExtractPath();
   if (::unlink(extract.c_str()) != 0) Fail(errno, "Cannot erase", extract);
   modal_ = was_modal;
-  shown_ = ShownMessage();  // the message's bytes are not kept past its showing
   MessageEntry& entry = index_.Entry(position_.current);
   if (entry.read_flag == 0) {
     entry.read_flag = 1;
