@@ -20,10 +20,6 @@ constexpr uint8_t kF8Scan = 0x42;
 constexpr uint8_t kEnterScan = 0x1C;
 constexpr uint8_t kEscScan = 0x01;
 
-std::string Envelope(std::string_view message) {
-  return "From sender@example.com Mon Jun  3 10:15:02 2024\n" + std::string(message);
-}
-
 class ReadingTest : public MailerTest {
  protected:
   void StartWith(const std::string& mailbox_text) {
@@ -71,8 +67,8 @@ std::string Padded(std::string text, std::size_t width) {
 TEST_F(ReadingTest, TheListShowsSendersAndSubjectsDecodedAndCutAfterwards) {
   const std::string long_subject = "=?UTF-8?Q?Sommerfest_=E2=80=93_Anmeldung_und_Programm_f=C3=BCr_" 
                                    "alle_Kolleginnen?=";
-  StartWith(Envelope(fixtures::Utf8QuotedPrintable()) +
-            Envelope("From: =?ISO-8859-1?Q?Fran=E7ois_Dupont-Lef=E8vre_de_la_Tour?= <f@x.fr>\n"
+  StartWith(fixtures::InMailbox(fixtures::Utf8QuotedPrintable()) +
+            fixtures::InMailbox("From: =?ISO-8859-1?Q?Fran=E7ois_Dupont-Lef=E8vre_de_la_Tour?= <f@x.fr>\n"
                      "Subject: " + long_subject + "\nMIME-Version: 1.0\n\nx\n") +
             Message("bob"));
   EXPECT_EQ(Text(12, 7, 30), Padded("bob@example.org", 30)) << "plain mail as it stands";
@@ -88,7 +84,7 @@ TEST_F(ReadingTest, TheListShowsSendersAndSubjectsDecodedAndCutAfterwards) {
 }
 
 TEST_F(ReadingTest, EnterShowsTheTextAndAttachmentsAndF8SavesOne) {
-  StartWith(Envelope(fixtures::TextWithPdfAttachment()));
+  StartWith(fixtures::InMailbox(fixtures::TextWithPdfAttachment()));
   WatchPager();
   F8();
   Enter();                                            // the number offered: 2
@@ -113,12 +109,12 @@ TEST_F(ReadingTest, EnterShowsTheTextAndAttachmentsAndF8SavesOne) {
   const std::filesystem::path saved = dir_ / "home" / "Bericht für Köln.pdf";
   EXPECT_EQ(ReadFile(saved), fixtures::ReportPdfBytes());
   EXPECT_TRUE(mailer_->shown_message().raw.empty()) << "the message's bytes are let go";
-  EXPECT_EQ(ReadFile(mailbox()), Envelope(fixtures::TextWithPdfAttachment()))
+  EXPECT_EQ(ReadFile(mailbox()), fixtures::InMailbox(fixtures::TextWithPdfAttachment()))
       << "the mailbox is never written decoded";
 }
 
 TEST_F(ReadingTest, F8AsksBeforeReplacingAndTellsWhatWentWrong) {
-  StartWith(Envelope(fixtures::TextWithPdfAttachment()));
+  StartWith(fixtures::InMailbox(fixtures::TextWithPdfAttachment()));
   WriteFile(dir_ / "home" / "r.pdf", "mine");
   WatchPager();
   auto save_as = [&](std::string_view number, std::string_view name) {
@@ -166,7 +162,7 @@ TEST_F(ReadingTest, MailThatIsNotMimeIsShownAsItAlwaysWasAndF8IsAnyKey) {
 }
 
 TEST_F(ReadingTest, SaveMsgsExtractKeepsTheMessageAsItStands) {
-  StartWith(Envelope(fixtures::Utf8QuotedPrintable()));
+  StartWith(fixtures::InMailbox(fixtures::Utf8QuotedPrintable()));
   mailer_->set_keep_envelope(true);
   ASSERT_TRUE(mailer_->ExtractMessage());
   const std::string extract = ReadFile(mail_dir() / "JO.TMP");

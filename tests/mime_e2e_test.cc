@@ -25,10 +25,6 @@ using pelk::testing::Quote;
 using pelk::testing::ReadFile;
 using pelk::testing::TmuxServer;
 
-std::string Envelope(const std::string& message) {
-  return "From sender@example.com Mon Jun  3 10:15:02 2024\n" + message;
-}
-
 class MimeE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -93,9 +89,9 @@ class MimeE2eTest : public ::testing::Test {
 };
 
 TEST_F(MimeE2eTest, ReadsQuotesPrintsAndSavesTodaysMail) {
-  const std::string mailbox = Envelope(fixtures::TextWithPdfAttachment()) +
-                              Envelope(fixtures::HtmlOnly()) +
-                              Envelope(fixtures::Utf8QuotedPrintable());
+  const std::string mailbox = fixtures::InMailbox(fixtures::TextWithPdfAttachment()) +
+                              fixtures::InMailbox(fixtures::HtmlOnly()) +
+                              fixtures::InMailbox(fixtures::Utf8QuotedPrintable());
   std::ofstream(mail_dir_ / "ANN.MSG", std::ios::binary) << mailbox;
   ASSERT_NO_FATAL_FAILURE(StartMailer());
   ASSERT_TRUE(tmux_->WaitFor("3 messages"));

@@ -1,3 +1,5 @@
+// Character sets to UTF-8, the labels mail really carries included.
+
 #include "mail/mime/charset.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Decoded text in code page 437: its own characters, spellings, question marks.
+
 #include "mail/mime/cp437_text.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Encoded words in header text, and which header text needs decoding.
+
 #include "mail/mime/header_text.h"
 
 #include <gtest/gtest.h>

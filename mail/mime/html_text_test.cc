@@ -1,3 +1,5 @@
+// The text of HTML mail: tags, references, white space, unclosed markup.
+
 #include "mail/mime/html_text.h"
 
 #include <gtest/gtest.h>

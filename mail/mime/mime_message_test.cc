@@ -1,3 +1,5 @@
+// Whole messages decoded: today's clients' mail, malformed mail, attachments.
+
 #include "mail/mime/mime_message.h"
 
 #include <fcntl.h>

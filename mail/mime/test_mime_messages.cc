@@ -28,6 +28,10 @@ constexpr std::string_view kReportPdfBase64 =
 
 }  // namespace
 
+std::string InMailbox(const std::string& message) {
+  return "From sender@example.com Mon Jun  3 10:15:02 2024\n" + message;
+}
+
 std::string Utf8QuotedPrintable() {
   return R"(From: =?UTF-8?Q?J=C3=BCrgen_M=C3=BCller?= <juergen@example.de>
 To: Ann Lee <ann@example.com>

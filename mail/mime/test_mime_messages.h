@@ -7,6 +7,10 @@
 
 namespace pelk::mime::testing {
 
+/// `message` as a mailbox holds it: after an envelope line "From " +
+/// sender + date.
+std::string InMailbox(const std::string& message);
+
 /// A UTF-8 quoted-printable text with an encoded sender and subject.
 std::string Utf8QuotedPrintable();
 /// multipart/alternative: a quoted-printable text and its HTML.

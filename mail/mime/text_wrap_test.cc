@@ -1,3 +1,5 @@
+// Long decoded lines broken at blanks.
+
 #include "mail/mime/text_wrap.h"
 
 #include <gtest/gtest.h>

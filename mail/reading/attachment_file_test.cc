@@ -1,3 +1,5 @@
+// Saving an attachment into a file, and what stands at its name.
+
 #include "mail/reading/attachment_file.h"
 
 #include <gtest/gtest.h>

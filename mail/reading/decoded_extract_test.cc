@@ -1,3 +1,5 @@
+// The extract of MIME mail next to the extract of mail that is not MIME.
+
 #include "mail/reading/decoded_extract.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +14,6 @@ namespace fixtures = mime::testing;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
-
-std::string Envelope(std::string_view message) {
-  return "From sender@example.com Mon Jun  3 10:15:02 2024\n" + std::string(message);
-}
 
 struct Extracted {
   std::string text;
@@ -63,7 +61,7 @@ TEST(DecodedExtractTest, MailThatIsNotMimeIsCopiedAsItAlwaysWas) {
 }
 
 TEST(DecodedExtractTest, AMimeMessageReadsDecodedInTheCodePage) {
-  Extracted out = Extract(Envelope(fixtures::Utf8QuotedPrintable()));
+  Extracted out = Extract(fixtures::InMailbox(fixtures::Utf8QuotedPrintable()));
   EXPECT_EQ(out.text,
             "From: J\x81rgen M\x81ller <juergen@example.de>\r\n"
             "To: Ann Lee <ann@example.com>\r\n"
@@ -87,7 +85,7 @@ TEST(DecodedExtractTest, AMimeMessageReadsDecodedInTheCodePage) {
 }
 
 TEST(DecodedExtractTest, AttachmentsAreListedAfterTheText) {
-  Extracted out = Extract(Envelope(fixtures::TextWithPdfAttachment()));
+  Extracted out = Extract(fixtures::InMailbox(fixtures::TextWithPdfAttachment()));
   const std::string tail =
       "\r\nHere is the report.\r\n\r\n"
       "[attachment 2: Bericht f\x81r K\x94ln.pdf, application/pdf, 314 bytes]\r\n";
@@ -104,7 +102,7 @@ TEST(DecodedExtractTest, AttachmentsAreListedAfterTheText) {
 }
 
 TEST(DecodedExtractTest, HeaderFieldsGoThroughTheFilterBeforeDecoding) {
-  const std::string mailbox = Envelope(
+  const std::string mailbox = fixtures::InMailbox(
       "Received: from a\n"
       "\tby b\n"
       "\t=?UTF-8?Q?third_line_=C3=A4?=\n"
@@ -128,7 +126,7 @@ TEST(DecodedExtractTest, HeaderFieldsGoThroughTheFilterBeforeDecoding) {
 
 TEST(DecodedExtractTest, EncodedWordsWithoutMimeDecodeTheHeaderOnly) {
   const std::string mailbox =
-      Envelope("Subject: =?ISO-8859-1?Q?K=F6ln?=\nFrom: a@x\n\nK\x94ln =?as-is?= \xE9\n");
+      fixtures::InMailbox("Subject: =?ISO-8859-1?Q?K=F6ln?=\nFrom: a@x\n\nK\x94ln =?as-is?= \xE9\n");
   EXPECT_EQ(Extract(mailbox).text,
             "Subject: K\x94ln\r\nFrom: a@x\r\n\r\nK\x94ln =?as-is?= \xE9\r\n");
 }
@@ -154,7 +152,7 @@ TEST(DecodedExtractTest, BodiesOfEveryShape) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string text = Extract(Envelope(c.message)).text;
+    std::string text = Extract(fixtures::InMailbox(c.message)).text;
     std::size_t blank = text.find("\r\n\r\n");
     ASSERT_NE(blank, std::string::npos);
     EXPECT_EQ(text.substr(blank + 4), c.body);
@@ -162,7 +160,7 @@ TEST(DecodedExtractTest, BodiesOfEveryShape) {
 }
 
 TEST(DecodedExtractTest, AHugeTextIsCutAndOfferedWhole) {
-  Extracted out = Extract(Envelope(fixtures::HugeSingleLineBase64()));
+  Extracted out = Extract(fixtures::InMailbox(fixtures::HugeSingleLineBase64()));
   EXPECT_TRUE(out.text.ends_with(
       "\r\n[the rest of the text, 6656 KB, is not shown: it is attachment 1]\r\n"))
       << out.text.substr(out.text.size() - 200);

@@ -1,3 +1,5 @@
+// The list's sender and subject decoded from the message's header.
+
 #include "mail/reading/list_texts.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +13,6 @@ namespace {
 namespace fixtures = mime::testing;
 using testing::TempDir;
 using testing::WriteFile;
-
-std::string Envelope(std::string_view message) {
-  return "From sender@example.com Mon Jun  3 10:15:02 2024\n" + std::string(message);
-}
 
 std::string Trimmed(std::string text) {
   text.erase(text.find_last_not_of(' ') + 1);
@@ -44,7 +42,7 @@ TEST(ListTextsTest, EncodedSendersAndSubjectsAreDecodedThenCut) {
   };
   TempDir dir;
   std::string mailbox;
-  for (const std::string& message : messages) mailbox += Envelope(message);
+  for (const std::string& message : messages) mailbox += fixtures::InMailbox(message);
   WriteFile(dir / "U.MSG", mailbox);
   MessageIndex index;
   ASSERT_EQ(IndexMailbox(dir / "U.MSG", MailMode::kNormal, &index), 0);
@@ -61,11 +59,11 @@ TEST(ListTextsTest, EncodedSendersAndSubjectsAreDecodedThenCut) {
 
 TEST(ListTextsTest, AFileThatIsNoLongerTheOneIndexedIsNotRead) {
   TempDir dir;
-  WriteFile(dir / "U.MSG", Envelope(fixtures::Utf8QuotedPrintable()));
+  WriteFile(dir / "U.MSG", fixtures::InMailbox(fixtures::Utf8QuotedPrintable()));
   MessageIndex index;
   ASSERT_EQ(IndexMailbox(dir / "U.MSG", MailMode::kNormal, &index), 0);
   std::filesystem::remove(dir / "U.MSG");
-  WriteFile(dir / "U.MSG", Envelope(fixtures::AlternativeTextAndHtml()));
+  WriteFile(dir / "U.MSG", fixtures::InMailbox(fixtures::AlternativeTextAndHtml()));
   ListTexts texts = DecodedListTexts(dir / "U.MSG", index, 1);
   EXPECT_EQ(Trimmed(texts.subject), "=?UTF-8?B?R3LDvMOfZSBhdXMgS8O2bG4=?=");
 }
