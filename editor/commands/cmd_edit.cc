@@ -87,7 +87,9 @@ bool Editor::SplitAt(int col) {
   if (col <= ln.len) rest.assign(ln.text + col - 1, ln.len - (col - 1));
   if (col - 1 < ln.len) ln.len = col - 1;
   model_.Touch();
-  return model_.InsertLineAfter(rest);
+  if (!model_.InsertLineAfter(rest)) return false;
+  model_.BlockLineSplit(Cur().line, col);
+  return true;
 }
 
 bool Editor::BackspaceCmd() {

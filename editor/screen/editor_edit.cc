@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "editor/screen/editor.h"
+#include "editor/text/text_block.h"
 
 namespace pelk::editor {
 
@@ -23,17 +24,7 @@ int Editor::LastNonBlank(std::string_view text) const {
 
 bool Editor::IsBlankLine(LineNo n) { return FirstNonBlank(model_.LineText(n)) == 0; }
 
-bool Editor::InBlock() {
-  const Block& b = model_.block();
-  const TextBuffer* cur = model_.current();
-  if (!b.marked || b.buffer_id != cur->id) return false;
-  if (cur->line < b.begin_line || cur->line > b.end_line) return false;
-  if (b.type == BlockType::kColumn) return cur->col >= b.begin_col && cur->col < b.end_col;
-  if (b.type == BlockType::kLine) return true;
-  if (cur->line == b.begin_line && cur->col < b.begin_col) return false;
-  if (cur->line == b.end_line && cur->col >= b.end_col) return false;
-  return true;
-}
+bool Editor::InBlock() { return BlockHolds(model_.block(), Cur().id, Cur().line, Cur().col); }
 
 bool Editor::InsertText(std::string_view text, bool overwrite) {
   LineEditor& ln = Ln();
@@ -99,6 +90,7 @@ bool Editor::JoinNext(int at_col) {
   ln.len += n;
   model_.Touch();
   model_.CommitLine();
+  model_.BlockLinesJoined(b.line, at_col, n, n == static_cast<int>(next.size()));
   // Delete the joined line and come back. What does not fit in a line
   // stays on the next line rather than being dropped.
   LineNo here = b.line;

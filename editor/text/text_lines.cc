@@ -299,6 +299,37 @@ void TextModel::BlockCharsMoved(LineNo line, int col, int delta) {
   };
   if (line == block_.begin_line) shift(block_.begin_col);
   if (line == block_.end_line) shift(block_.end_col);
+  if (line == block_.anchor_line) shift(block_.anchor_col);
+}
+
+void TextModel::BlockLineSplit(LineNo line, int col) {
+  if (!cur_ || block_.buffer_id != cur_->id) return;
+  if (block_.type != BlockType::kChar && block_.type != BlockType::kInclusive) return;
+  auto follow = [&](LineNo& at_line, int& at_col, bool exclusive) {
+    if (at_line != line || at_col < col || (exclusive && at_col == col)) return;
+    ++at_line;
+    at_col -= col - 1;
+  };
+  follow(block_.begin_line, block_.begin_col, false);
+  follow(block_.end_line, block_.end_col, true);
+  follow(block_.anchor_line, block_.anchor_col, false);
+}
+
+void TextModel::BlockLinesJoined(LineNo line, int at_col, int moved, bool whole) {
+  if (!cur_ || block_.buffer_id != cur_->id) return;
+  if (block_.type != BlockType::kChar && block_.type != BlockType::kInclusive) return;
+  auto follow = [&](LineNo& at_line, int& at_col_of) {
+    if (at_line != line + 1) return;
+    if (whole || at_col_of <= moved) {
+      at_line = line;
+      at_col_of = std::min(at_col_of + at_col - 1, kMaxLine + 1);
+    } else {
+      at_col_of -= moved;
+    }
+  };
+  follow(block_.begin_line, block_.begin_col);
+  follow(block_.end_line, block_.end_col);
+  follow(block_.anchor_line, block_.anchor_col);
 }
 
 }  // namespace pelk::editor

@@ -158,6 +158,13 @@ class TextModel {
   void Unmark();
   /// Characters inserted (delta > 0) or deleted at `col` of `line`.
   void BlockCharsMoved(LineNo line, int col, int delta);
+  /// Line `line` was split at `col`: its text from `col` on became line
+  /// `line` + 1 (call after that line was inserted).
+  void BlockLineSplit(LineNo line, int col);
+  /// The first `moved` characters of line `line` + 1 were appended to line
+  /// `line` at column `at_col`; `whole` when that was all of it (call
+  /// before line `line` + 1 is deleted).
+  void BlockLinesJoined(LineNo line, int at_col, int moved, bool whole);
 
  private:
   HeapRef NewNode(std::string_view text, bool piece = false);
