@@ -114,6 +114,7 @@ bool Editor::DelLtWord() {
 }
 
 bool Editor::TabRight() {
+  if (TabShiftsBlockHere()) return ShiftBlock(Cur().cursor_tab, true);
   TextBuffer& b = Cur();
   int width = std::max(1, b.cursor_tab);
   int dist = width - (b.col - 1) % width;
@@ -145,6 +146,7 @@ bool Editor::TabRight() {
 }
 
 bool Editor::TabLeft() {
+  if (TabShiftsBlockHere()) return ShiftBlock(Cur().cursor_tab, false);
   TextBuffer& b = Cur();
   if (b.col <= 1) return false;
   int width = std::max(1, b.cursor_tab);
@@ -183,6 +185,8 @@ bool Editor::CenterLine() {
       center();
     }
     model_.MoveToLine(here);
+  } else if (InBlock() && blk.type == BlockType::kColumn) {
+    CenterColumns(blk);
   } else {
     center();
   }

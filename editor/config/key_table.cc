@@ -92,7 +92,10 @@ KeyTable DefaultKeyTable() {
 
 std::vector<TwoKeyRecord> DefaultTwoKeyTable() {
   return {
-      Prefix('B', {{'A', Cmd::AppendScrap}, {'L', Cmd::GetScrap}, {'S', Cmd::StoreScrap}}),
+      // C, X, V and O stand in for grey +, grey -, grey * and Ctrl-PrtSc,
+      // which many terminals cannot send.
+      Prefix('B', {{'A', Cmd::AppendScrap}, {'L', Cmd::GetScrap}, {'S', Cmd::StoreScrap},
+                   {'C', Cmd::Copy}, {'X', Cmd::Cut}, {'V', Cmd::Paste}, {'O', Cmd::PasteOver}}),
       Prefix('K', {{'C', Cmd::CopyBlock},      {'Y', Cmd::DeleteBlock},
                    {'B', Cmd::MarkBlockBegin}, {'K', Cmd::MarkBlockEnd},
                    {'T', Cmd::MarkWord},       {'V', Cmd::MoveBlock},

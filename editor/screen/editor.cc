@@ -47,6 +47,7 @@ int Editor::Run(const std::vector<std::string>& args) {
 
 void Editor::MainLoop() {
   while (model_.FileCount() > 0 && !quit_) {
+    FollowMarking();
     Paint();
     TextBuffer* before_buffer = model_.current();
     Position before{Cur().line, Cur().col, Cur().win_row};
@@ -73,6 +74,7 @@ void Editor::MainLoop() {
 bool Editor::RunCommand(Cmd cmd) {
   auto index = static_cast<size_t>(cmd);
   if (index >= kCommandCount || !model_.current()) return false;
+  if (box_draw_) DrawBoxBefore(cmd);
   bool result = (this->*Handlers()[index])();
   if (model_.FileCount() > 0 && model_.current()) FixCursor();
   return result;
@@ -178,6 +180,40 @@ const std::array<Editor::Handler, kCommandCount>& Editor::Handlers() {
     set(Cmd::ResizeWindow, &Editor::ResizeWindow);
     set(Cmd::CenterLine, &Editor::CenterLine);
     set(Cmd::RepeatCmd, &Editor::RepeatCmd);
+    // Blocks and scrap buffers.
+    set(Cmd::MarkCharacter, &Editor::MarkCharacter);
+    set(Cmd::MarkStream, &Editor::MarkStream);
+    set(Cmd::MarkLine, &Editor::MarkLine);
+    set(Cmd::MarkColumn, &Editor::MarkColumn);
+    set(Cmd::MarkBlockBegin, &Editor::MarkBlockBegin);
+    set(Cmd::MarkBlockEnd, &Editor::MarkBlockEnd);
+    set(Cmd::MarkWord, &Editor::MarkWord);
+    set(Cmd::UnmarkBlock, &Editor::UnmarkBlock);
+    set(Cmd::GotoBlockBeg, &Editor::GotoBlockBeg);
+    set(Cmd::GotoBlockEnd, &Editor::GotoBlockEnd);
+    set(Cmd::MatchPairs, &Editor::MatchPairs);
+    set(Cmd::Copy, &Editor::Copy);
+    set(Cmd::Cut, &Editor::Cut);
+    set(Cmd::Paste, &Editor::Paste);
+    set(Cmd::PasteOver, &Editor::PasteOver);
+    set(Cmd::StoreScrap, &Editor::StoreScrap);
+    set(Cmd::AppendScrap, &Editor::AppendScrap);
+    set(Cmd::GetScrap, &Editor::GetScrap);
+    set(Cmd::CopyBlock, &Editor::CopyBlock);
+    set(Cmd::MoveBlock, &Editor::MoveBlock);
+    set(Cmd::OverlayBlock, &Editor::OverlayBlock);
+    set(Cmd::DeleteBlock, &Editor::DeleteBlock);
+    set(Cmd::ShiftLeft, &Editor::ShiftLeft);
+    set(Cmd::ShiftRight, &Editor::ShiftRight);
+    set(Cmd::Upper, &Editor::Upper);
+    set(Cmd::Lower, &Editor::Lower);
+    set(Cmd::Flip, &Editor::Flip);
+    set(Cmd::FillBlock, &Editor::FillBlock);
+    set(Cmd::Sort, &Editor::Sort);
+    set(Cmd::ReadBlock, &Editor::ReadBlock);
+    set(Cmd::WriteBlock, &Editor::WriteBlock);
+    set(Cmd::ToggleBoxDraw, &Editor::ToggleBoxDraw);
+    set(Cmd::ToggleBoxType, &Editor::ToggleBoxType);
     return t;
   }();
   return table;

@@ -4,6 +4,7 @@
 // BIOS key words from it, so tests drive it through the headless console.
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -197,6 +198,58 @@ class Editor : public ModelHooks {
   bool SwitchWindow(int index);
   void RemoveWindow(int index);
   void ShowInWindow(TextBuffer* buffer);
+  // Blocks and scrap buffers: marking (cmd_block.cc), the scrap commands
+  // (cmd_scrap.cc) over copying, cutting and inserting (block_copy.cc,
+  // block_insert.cc), the block edits (cmd_block_edit.cc), block files
+  // (cmd_block_file.cc) and box drawing (cmd_box.cc).
+  bool MarkCharacter(); bool MarkStream(); bool MarkLine(); bool MarkColumn(); bool MarkBlockBegin();
+  bool MarkBlockEnd(); bool MarkWord(); bool UnmarkBlock(); bool GotoBlockBeg(); bool GotoBlockEnd();
+  bool MatchPairs(); bool Copy(); bool Cut(); bool Paste(); bool PasteOver(); bool StoreScrap();
+  bool AppendScrap(); bool GetScrap(); bool CopyBlock(); bool MoveBlock(); bool OverlayBlock();
+  bool DeleteBlock(); bool ShiftLeft(); bool ShiftRight(); bool Upper(); bool Lower(); bool Flip();
+  bool FillBlock(); bool Sort(); bool ReadBlock(); bool WriteBlock(); bool ToggleBoxDraw();
+  bool ToggleBoxType();
+  bool MarkBlock(BlockType type);
+  bool GotoBlockMark(LineNo line, int col);
+  void FollowMarking();
+  /// True when the user asked long block operations to stop.
+  bool BlockBreak();
+  bool BlockHere();
+  std::string ScreenLine(LineNo n);
+  void EnsureCursorLine();
+  void SetLineText(std::string_view text);
+  int PutWithCarry(std::string_view text, bool replace_current);
+  void ReturnTo(LineNo line, int col, LineNo from_line, int from_row, LineNo changed_from);
+  /// Calls fn(line, stored text) for lines first .. last (empty text past
+  /// the end); false when fn refused or the user broke off.
+  bool EachLine(LineNo first, LineNo last, const std::function<bool(LineNo, std::string_view)>& fn);
+  TextBuffer* ScrapRecord(std::string_view name, bool create);
+  std::optional<Block> BlockOrLine();
+  bool CopyBlockInto(TextBuffer& scrap, const Block& blk, bool append);
+  void CutBlock(const Block& blk);
+  void CutCharBlock(const Block& blk, LineNo* line, int* col);
+  bool CutWithScrap(const Block& blk, TextBuffer& scrap);
+  bool InsertScrap(TextBuffer& scrap, bool overwrite, bool consume);
+  void InsertLines(TextBuffer& scrap, Block* out);
+  void InsertChars(TextBuffer& scrap, Block* out);
+  void InsertColumns(TextBuffer& scrap, bool overwrite, Block* out);
+  /// False, with the message, when the scrap's columns would push a line
+  /// past column 512 at (first, col) (after `cut_first` is cut, if given).
+  bool ColumnFits(LineNo first, int col, const TextBuffer& scrap, bool overwrite, const Block* cut_first);
+  /// Calls edit(line, text) on the working copy of lines first .. last
+  /// and stores the text when it returns true; the cursor line stays.
+  bool EditLines(LineNo first, LineNo last, const std::function<bool(LineNo, std::string&)>& edit);
+  bool ShiftBlock(int times, bool right);
+  bool TabShiftsBlockHere();
+  void CenterColumns(const Block& blk);
+  bool ChangeCase(char how);
+  bool InsertFile(const std::string& path);
+  void DrawBoxBefore(Cmd cmd);
+  bool box_draw_ = false;
+  int box_style_ = 1;
+  std::string last_read_name_;
+  std::string last_write_name_;
+  std::string last_scrap_name_;
 
   console::Console& console_;
   Config config_;

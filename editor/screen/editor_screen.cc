@@ -244,6 +244,8 @@ void Editor::PaintStatus(int index) {
   if (config_.WordWrap) Place(line, kWrapFlagCol, "W");
   std::string memory = std::to_string(model_.heap().TotalFree() / 1024) + "k";
   Place(line, kMemoryCol, memory.substr(0, kModifiedCol - kMemoryCol));
+  constexpr int kBoxFlagCol = 23;
+  if (box_draw_) Place(line, kBoxFlagCol, "B");
   bool modified = b->modified || (b == model_.current() && model_.line().dirty);
   line[kModifiedCol - 1] = modified ? '*' : ' ';
   std::string_view name = b->name;

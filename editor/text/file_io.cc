@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "editor/text/text_block.h"
 #include "editor/text/text_model.h"
 
 namespace pelk::editor {
@@ -289,7 +290,7 @@ bool TextModel::WriteBuffer(int fd, bool block_only) {
   LineNo first = 1;
   LineNo last = cur_->count;
   const Block& blk = block_;
-  bool use_block = block_only && blk.buffer_id == cur_->id && blk.marked;
+  bool use_block = block_only && BlockIn(blk, cur_->id);
   if (use_block) {
     first = blk.begin_line;
     last = blk.end_line;
@@ -302,34 +303,14 @@ bool TextModel::WriteBuffer(int fd, bool block_only) {
   HeapRef ref = NodeAt(*cur_, first);
   for (LineNo n = first; ok && n <= last && ref != cur_->head; ++n, ref = node::Next(heap_, ref)) {
     std::string_view text = node::Text(heap_, ref);
-    if (use_block) text = BlockPart(text, n);
+    std::string part;
+    if (use_block) text = part = BlockLineText(blk, cur_->id, n, text, cur_->phys_tab, config_.TabsExpand);
     ok = out.Add(text, &error) && out.Add(line_end, &error);
   }
   ok = ok && out.Flush(&error);
   if (buffer) heap_.Free(buffer, size);
   if (!ok) hooks_.Error(error);
   return ok;
-}
-
-std::string_view TextModel::BlockPart(std::string_view text, LineNo n) const {
-  const Block& blk = block_;
-  auto cut = [&](int from_col, int to_col) {  // 1-based, to_col exclusive
-    size_t from = std::min<size_t>(from_col - 1, text.size());
-    size_t to = std::min<size_t>(std::max(to_col - 1, from_col - 1), text.size());
-    return text.substr(from, to - from);
-  };
-  switch (blk.type) {
-    case BlockType::kColumn:
-      return cut(blk.begin_col, blk.end_col);
-    case BlockType::kChar:
-    case BlockType::kInclusive: {
-      int from = n == blk.begin_line ? blk.begin_col : 1;
-      int to = n == blk.end_line ? blk.end_col : kMaxLine + 1;
-      return cut(from, to);
-    }
-    default:
-      return text;
-  }
 }
 
 bool TextModel::WriteRange(const std::string& path, bool append, bool block_only) {

@@ -102,4 +102,11 @@ std::string_view BlockPartOf(std::string_view screen_text, ColumnSpan span) {
   return screen_text.substr(from, to - from);
 }
 
+std::string BlockLineText(const Block& block, uint16_t buffer_id, LineNo line, std::string_view stored,
+                          int tab_width, bool expand) {
+  ColumnSpan span = BlockColumns(block, buffer_id, line);
+  if (span.from == 1 && span.to >= kBlockLineEnd) return std::string(stored);
+  return std::string(BlockPartOf(ScreenText(stored, tab_width, expand), span));
+}
+
 }  // namespace pelk::editor

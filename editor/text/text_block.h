@@ -6,8 +6,10 @@
 // writing work on the stored text, so every block operation maps through
 // the tab expansion here.
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "editor/text/text_buffer.h"
 
@@ -16,6 +18,11 @@ namespace pelk::editor {
 /// The column a line block ends at, and the end of a character block whose
 /// last line belongs to it whole: one past the longest line.
 inline constexpr int kBlockLineEnd = kMaxLine + 1;
+
+namespace msg {
+/// A block operation that would push a line past column 512.
+inline constexpr std::string_view kLineTooLong = "Line would exceed 512 characters";
+}  // namespace msg
 
 /// Screen columns [from, to) of one line, 1-based; empty when from >= to.
 struct ColumnSpan {
@@ -46,6 +53,19 @@ size_t StoredIndex(std::string_view stored, int col, int tab_width, bool expand)
 /// past the end, the column after the last one.
 int ScreenColumn(std::string_view stored, size_t index, int tab_width, bool expand);
 
+/// True when position (line_a, col_a) comes before (line_b, col_b).
+inline bool PositionBefore(LineNo line_a, int col_a, LineNo line_b, int col_b) {
+  return line_a < line_b || (line_a == line_b && col_a < col_b);
+}
+
+/// Where column `col` of a text put on line `line` lands when what passed
+/// column 512 was carried onto the `extra` lines after it. An end column
+/// (`exclusive`, the column after a character) stays on the line it ends.
+inline std::pair<LineNo, int> CarriedPosition(LineNo line, int col, int extra, bool exclusive) {
+  int chunk = std::clamp((exclusive ? col - 2 : col - 1) / kMaxLine, 0, extra);
+  return {line + chunk, col - chunk * kMaxLine};
+}
+
 /// True when `block` is marked in buffer `buffer_id`.
 bool BlockIn(const Block& block, uint16_t buffer_id);
 
@@ -71,5 +91,11 @@ StoredSpan BlockStoredSpan(const Block& block, uint16_t buffer_id, LineNo line, 
 /// The part of a line's screen text that lies inside the block (columns
 /// past the end of the text give nothing).
 std::string_view BlockPartOf(std::string_view screen_text, ColumnSpan span);
+
+/// What line `line` (stored text `stored`) contributes to the block when it
+/// is copied or written: a line the block covers whole is its stored text
+/// (tabs kept); a part of a line is the marked columns of its screen text.
+std::string BlockLineText(const Block& block, uint16_t buffer_id, LineNo line, std::string_view stored,
+                          int tab_width, bool expand);
 
 }  // namespace pelk::editor

@@ -154,6 +154,22 @@ class TextModel {
   bool global_quit() const { return global_quit_; }
   void set_global_quit(bool on) { global_quit_ = on; }
 
+  // --- Scrap records, sorting and block files (text_scrap.cc, block_file.cc)
+  /// Appends a line at the end of `buffer`, which is not the current
+  /// buffer; false when memory runs out.
+  bool AppendLineTo(TextBuffer& buffer, std::string_view text);
+  /// Frees lines first .. last of `buffer` (not the current buffer).
+  void DropLines(TextBuffer& buffer, LineNo first, LineNo last);
+  /// Relinks the current buffer's lines first .. first + order.size() - 1,
+  /// whose nodes `order` holds, in the order given; no text is copied.
+  void ReorderLines(LineNo first, const std::vector<HeapRef>& order);
+  /// Writes the current buffer, or its marked block, to `path` without
+  /// ever leaving a half-written file: a new text goes to a temporary file
+  /// that takes the name when complete, and an append that fails is cut
+  /// back to the old length. Only regular files are targets; a partially
+  /// loaded buffer is never written onto its own file.
+  bool WriteBlockFile(const std::string& path, bool append, bool block_only);
+
   // --- Block bookkeeping --------------------------------------------------
   void Unmark();
   /// Characters inserted (delta > 0) or deleted at `col` of `line`.
@@ -179,8 +195,8 @@ class TextModel {
   void ExpandTabsInto(std::string_view text);
   std::string CompressTabs(std::string_view text) const;
   bool WriteBuffer(int fd, bool block_only);
-  std::string_view BlockPart(std::string_view text, LineNo n) const;
   void DestroyRecord(TextBuffer* buffer);
+  void RefindNode(TextBuffer& buffer, LineNo line);
 
   Config& config_;
   ModelHooks& hooks_;
