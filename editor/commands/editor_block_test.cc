@@ -205,14 +205,21 @@ TEST(BlockScrap, NamedBuffersAreScrapBuffersOnly) {
   ask(Ctrl('S'), "keep");
   RunSteps(f, {At(2, 1), K(key::kAltL), K(key::kAltL)});
   ask(Ctrl('A'), "KEEP");  // names do not care about case
-  // A deleted line goes to the file's KillBuffer, "+" + the name's rest.
-  RunSteps(f, {At(3, 1), K(Ctrl('Y')), At(1, 1)});
-  ask(Ctrl('L'), "+" + path.substr(1));
+  // A deleted line goes to the file's KillBuffer, named "+" and the rest
+  // of the file's name; no scrap command reaches it, nor the file.
+  RunSteps(f, {At(3, 1), K(Ctrl('Y')), At(1, 1), K(key::kAltL), K(key::kAltL)});
+  std::string kill = "+" + path.substr(1);
+  ask(Ctrl('S'), kill);
+  ask(Ctrl('A'), kill);
+  ask(Ctrl('S'), path);
+  ask(Ctrl('L'), kill);
   ask(Ctrl('L'), path);
   ask(Ctrl('L'), "nothing");
   EXPECT_EQ(f.Lines(), (std::vector<std::string>{"one", "two"}));
+  RunSteps(f, {At(2, 1), K(Ctrl('U')), At(1, 1)});
+  EXPECT_EQ(f.Lines(), (std::vector<std::string>{"one", "three", "two"}));
   ask(Ctrl('L'), "keep");
-  EXPECT_EQ(f.Lines(), (std::vector<std::string>{"one", "one", "two", "two"}));
+  EXPECT_EQ(f.Lines(), (std::vector<std::string>{"one", "one", "two", "three", "two"}));
   EXPECT_EQ(Describe(f.model().block()), "L 2:1-3:513");
 }
 
