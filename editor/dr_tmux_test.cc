@@ -1,5 +1,7 @@
 // dr run for real in tmux: a Linux file edited and saved changes only the
-// byte typed; --help and --version answer without opening anything.
+// byte typed; --help and --version answer without opening anything; the
+// block keys as a terminal sends them (Alt-K, the keypad's grey minus, the
+// Ctrl-B substitutes, WriteBlock and ReadBlock).
 
 #include <gtest/gtest.h>
 
@@ -55,6 +57,38 @@ TEST_F(DrTmuxTest, HelpAndVersionOpenNothing) {
   std::string version = pelk::testing::Run(in + " --version </dev/null; echo \"exit $?\"");
   EXPECT_EQ(version, "dr (Pelk) 1.0\nexit 0\n");
   EXPECT_TRUE(fs::is_empty(folder.Dir())) << "a file was made";
+}
+
+TEST_F(DrTmuxTest, ColumnBlockCutPastedWrittenAndReadBack) {
+  TmuxServer tmux;
+  fs::path path = tmux.Dir() / "demo.txt";
+  std::ofstream(path, std::ios::binary) << "a | one | z\r\nb | two | z\r\nend\r\n";
+  tmux.Start(80, 25, "cd " + Quote(tmux.Dir().string()) + " && " + Quote(Dr()) + " demo.txt; sleep 60");
+  ASSERT_TRUE(tmux.WaitFor("<*** End of File ***>"));
+  tmux.SendKeys("Right Right Right Right M-k Down Right Right M-k");
+  tmux.SendKeys("KP-");
+  ASSERT_TRUE(tmux.WaitFor("a |  | z"));
+  EXPECT_EQ(tmux.Row(3), "b |  | z");
+  tmux.SendKeys("C-PgDn End C-b v");
+  ASSERT_TRUE(tmux.WaitFor("endone"));
+  EXPECT_EQ(tmux.Row(5), "   two");
+
+  fs::path out = tmux.Dir() / "out.txt";
+  tmux.SendKeys("M-w");
+  ASSERT_TRUE(tmux.WaitFor("File to write:"));
+  tmux.SendLiteral(out.string());
+  tmux.SendKeys("Enter");
+  ASSERT_TRUE(tmux.WaitFor("Writing: " + out.string()));
+  EXPECT_EQ(ReadFile(out), "one\r\ntwo\r\n");
+
+  tmux.SendKeys("M-u C-PgUp M-r");
+  ASSERT_TRUE(tmux.WaitFor("File to insert:"));
+  tmux.SendLiteral(out.string());
+  tmux.SendKeys("Enter");
+  // The file goes in at the cursor; the rest of the line follows it.
+  ASSERT_TRUE(tmux.WaitUntil([&] { return tmux.Row(2) == "one"; })) << tmux.ScreenText();
+  EXPECT_EQ(tmux.Row(3), "two");
+  EXPECT_EQ(tmux.Row(4), "a |  | z");
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ bool Editor::ColumnFits(LineNo first, int col, const TextBuffer& scrap, bool ove
 bool Editor::InsertScrap(TextBuffer& scrap, bool overwrite, bool consume) {
   auto type = static_cast<BlockType>(scrap.contents_type);
   if (scrap.count == 0 || type == BlockType::kNone || &scrap == model_.current()) return false;
+  bool was_empty = Cur().count == 0;
   EnsureCursorLine();
   model_.CommitLine();
   if (type == BlockType::kColumn && !ColumnFits(Cur().line, Cur().col, scrap, overwrite, nullptr)) return false;
@@ -41,7 +42,12 @@ bool Editor::InsertScrap(TextBuffer& scrap, bool overwrite, bool consume) {
   out.buffer_id = Cur().id;
   out.type = type;
   if (type == BlockType::kLine) {
-    InsertLines(scrap, &out);
+    // Lines pasted into an empty text are all it holds.
+    InsertLines(scrap, config_.PasteLineAtCursor || was_empty, &out);
+    if (was_empty) {
+      model_.MoveToLine(Cur().count);
+      model_.DeleteCurrentLine();
+    }
   } else if (type == BlockType::kColumn) {
     InsertColumns(scrap, overwrite, &out);
   } else {
@@ -60,12 +66,12 @@ bool Editor::InsertScrap(TextBuffer& scrap, bool overwrite, bool consume) {
   return true;
 }
 
-void Editor::InsertLines(TextBuffer& scrap, Block* out) {
+void Editor::InsertLines(TextBuffer& scrap, bool before, Block* out) {
   LineNo line = Cur().line;
   HeapRef ref = model_.NextNode(scrap.head);
   // Before the cursor line, the first line takes its place and the cursor
   // line follows the pasted ones.
-  if (config_.PasteLineAtCursor) {
+  if (before) {
     model_.InsertLineBefore(std::string(model_.NodeText(ref)));
     ref = model_.NextNode(ref);
   }
@@ -73,7 +79,7 @@ void Editor::InsertLines(TextBuffer& scrap, Block* out) {
     model_.InsertLineAfter(std::string(model_.NodeText(ref)));
     model_.NextLine();
   }
-  out->begin_line = config_.PasteLineAtCursor ? line : line + 1;
+  out->begin_line = before ? line : line + 1;
   out->end_line = out->begin_line + scrap.count - 1;
   out->begin_col = 1;
   out->end_col = kBlockLineEnd;

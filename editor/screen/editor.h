@@ -230,7 +230,7 @@ class Editor : public ModelHooks {
   void CutCharBlock(const Block& blk, LineNo* line, int* col);
   bool CutWithScrap(const Block& blk, TextBuffer& scrap);
   bool InsertScrap(TextBuffer& scrap, bool overwrite, bool consume);
-  void InsertLines(TextBuffer& scrap, Block* out);
+  void InsertLines(TextBuffer& scrap, bool before, Block* out);
   void InsertChars(TextBuffer& scrap, Block* out);
   void InsertColumns(TextBuffer& scrap, bool overwrite, Block* out);
   /// False, with the message, when the scrap's columns would push a line
