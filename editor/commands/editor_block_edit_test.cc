@@ -124,7 +124,9 @@ TEST(BlockEdit, MatchPairs) {
     EXPECT_EQ(f.editor().RunCommand(Cmd::MatchPairs), c.found);
     EXPECT_EQ(f.buffer().line, c.to_line);
     EXPECT_EQ(f.buffer().col, c.to_col);
-    if (!c.found && c.what == std::string_view("no partner")) EXPECT_TRUE(f.Shows("No match found."));
+    if (std::string_view(c.what) == "no partner") {
+      EXPECT_TRUE(f.Shows("No match found."));
+    }
   }
 }
 
