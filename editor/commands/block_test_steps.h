@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "editor/screen/editor_fixture.h"
+#include "editor/text/text_block.h"
 
 namespace pelk::editor {
 
@@ -61,6 +62,12 @@ inline void RunSteps(EditorFixture& f, const std::vector<BlockStep>& steps) {
     }
   }
   flush();
+}
+
+/// Lets the test see the screen (an error box), then closes it.
+inline void PauseThenEscape(EditorFixture& f) {
+  f.Pause();
+  f.Key(key::kEsc);
 }
 
 /// The file's text as lines ending in CR LF.

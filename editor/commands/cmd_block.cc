@@ -120,31 +120,22 @@ bool Editor::MarkLine() { return MarkBlock(BlockType::kLine); }
 bool Editor::MarkColumn() { return MarkBlock(BlockType::kColumn); }
 
 // Begin and end marks make a character block of whatever block there was.
-bool Editor::MarkBlockBegin() {
+bool Editor::SetBlockMark(bool begin) {
   Block& b = model_.block();
   if (b.buffer_id != Cur().id) model_.Unmark();
   b.buffer_id = Cur().id;
   b.type = BlockType::kChar;
   b.marking = false;
-  b.begin_line = b.anchor_line = Cur().line;
-  b.begin_col = b.anchor_col = Cur().col;
+  (begin ? b.begin_line : b.end_line) = Cur().line;
+  (begin ? b.begin_col : b.end_col) = Cur().col;
+  if (begin) b.anchor_line = b.begin_line, b.anchor_col = b.begin_col;
   SetMarked(b);
   redraw_all_ = true;
   return true;
 }
 
-bool Editor::MarkBlockEnd() {
-  Block& b = model_.block();
-  if (b.buffer_id != Cur().id) model_.Unmark();
-  b.buffer_id = Cur().id;
-  b.type = BlockType::kChar;
-  b.marking = false;
-  b.end_line = Cur().line;
-  b.end_col = Cur().col;
-  SetMarked(b);
-  redraw_all_ = true;
-  return true;
-}
+bool Editor::MarkBlockBegin() { return SetBlockMark(true); }
+bool Editor::MarkBlockEnd() { return SetBlockMark(false); }
 
 bool Editor::MarkWord() {
   std::string_view text = Ln().View();

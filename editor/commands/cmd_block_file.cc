@@ -17,23 +17,27 @@ constexpr int kNameMax = 99;
 
 }  // namespace
 
-bool Editor::ReadBlock() {
+// A file name answered to `question`, as a full path; asked again while
+// the name cannot be used; nullopt on Escape or an empty answer.
+std::optional<std::string> Editor::AskPath(std::string_view question, std::string* last) {
   for (;;) {
-    std::optional<std::string> answer = Prompt("File to insert:", last_read_name_, kNameMax);
-    if (!answer || answer->empty()) return false;
-    last_read_name_ = *answer;
+    std::optional<std::string> answer = Prompt(question, *last, kNameMax);
+    if (!answer || answer->empty()) return std::nullopt;
+    *last = *answer;
     bool ok = false;
     std::string path = ResolveName(*answer, &ok);
+    if (ok) return path;
+    ShowError(msg::kErrorOpening);
+  }
+}
+
+bool Editor::ReadBlock() {
+  for (;;) {
+    std::optional<std::string> path = AskPath("File to insert:", &last_read_name_);
+    if (!path) return false;
     struct stat st;
-    if (ok && stat(path.c_str(), &st) != 0 && errno == ENOENT) {
-      ShowError("File not found.");
-      continue;
-    }
-    if (!ok) {
-      ShowError(msg::kErrorOpening);
-      return false;
-    }
-    return InsertFile(path);
+    if (stat(path->c_str(), &st) == 0 || errno != ENOENT) return InsertFile(*path);
+    ShowError("File not found.");
   }
 }
 
@@ -84,24 +88,17 @@ bool Editor::InsertFile(const std::string& path) {
 bool Editor::WriteBlock() {
   bool block_only = BlockHere();
   for (;;) {
-    std::optional<std::string> answer = Prompt("File to write:", last_write_name_, kNameMax);
-    if (!answer || answer->empty()) return false;
-    last_write_name_ = *answer;
-    bool ok = false;
-    std::string path = ResolveName(*answer, &ok);
-    if (!ok) {
-      ShowError(msg::kErrorOpening);
-      continue;
-    }
+    std::optional<std::string> path = AskPath("File to write:", &last_write_name_);
+    if (!path) return false;
     struct stat st;
     bool append = false;
-    if (lstat(path.c_str(), &st) == 0) {
+    if (lstat(path->c_str(), &st) == 0) {
       int choice = PullDownList({"Overlay existing file", "Append to file"}, 1, 0, "Choose", "OA");
       if (choice == 0) continue;
       append = choice == 2;
     }
-    ShowMessage("Writing: " + path);
-    bool written = model_.WriteBlockFile(path, append, block_only);
+    ShowMessage("Writing: " + *path);
+    bool written = model_.WriteBlockFile(*path, append, block_only);
     redraw_all_ = true;
     return written;
   }

@@ -76,31 +76,27 @@ bool Editor::PasteOver() {
   return scrap && InsertScrap(*scrap, true, false);
 }
 
-bool Editor::StoreScrap() {
-  if (!BlockHere()) return false;
-  std::optional<std::string> name = Prompt("Store to buff:", last_scrap_name_, kScrapNameMax);
-  if (!name) return false;
+// The scrap buffer the user names; nullptr when escaped or not a scrap
+// buffer.
+TextBuffer* Editor::AskScrap(std::string_view question, bool create) {
+  std::optional<std::string> name = Prompt(question, last_scrap_name_, kScrapNameMax);
+  if (!name) return nullptr;
   last_scrap_name_ = *name;
-  TextBuffer* scrap = ScrapRecord(*name, true);
-  model_.block().marking = false;
-  return scrap && CopyBlockInto(*scrap, model_.block(), false);
+  return ScrapRecord(*name, create);
+}
+
+bool Editor::StoreScrap() {
+  TextBuffer* scrap = BlockHere() ? AskScrap("Store to buff:", true) : nullptr;
+  return scrap && CopyBlockInto(*scrap, *BlockOrLine(), false);
 }
 
 bool Editor::AppendScrap() {
-  if (!BlockHere()) return false;
-  std::optional<std::string> name = Prompt("Append to buff:", last_scrap_name_, kScrapNameMax);
-  if (!name) return false;
-  last_scrap_name_ = *name;
-  TextBuffer* scrap = ScrapRecord(*name, true);
-  model_.block().marking = false;
-  return scrap && CopyBlockInto(*scrap, model_.block(), true);
+  TextBuffer* scrap = BlockHere() ? AskScrap("Append to buff:", true) : nullptr;
+  return scrap && CopyBlockInto(*scrap, *BlockOrLine(), true);
 }
 
 bool Editor::GetScrap() {
-  std::optional<std::string> name = Prompt("Get from buff:", last_scrap_name_, kScrapNameMax);
-  if (!name) return false;
-  last_scrap_name_ = *name;
-  TextBuffer* scrap = ScrapRecord(*name, false);
+  TextBuffer* scrap = AskScrap("Get from buff:", false);
   return scrap && InsertScrap(*scrap, false, false);
 }
 

@@ -50,17 +50,34 @@ TEST(BlockEdit, ShiftsAndTabKeys) {
   for (const BlockCase& c : cases) RunBlockCase(c);
 }
 
-TEST(BlockEdit, AShiftThatWouldPassColumn512ChangesNothing) {
-  EditorFixture f;
-  std::vector<std::string> lines = {"abc", std::string(kMaxLine, 'x')};
-  f.Start({f.dir().Write("a.txt", DosText(lines))});
-  RunSteps(f, {At(1, 1), K(key::kAltL), K(key::kDown), K(key::kAltL)});
-  f.Key(key::kShiftF8);
-  f.Pause();
-  f.Key(key::kEsc);
-  f.Run();
-  EXPECT_TRUE(f.ShownAtPause(0, "Line would exceed 512 characters"));
-  EXPECT_EQ(f.Lines(), lines);
+// A column paste, a shift or a move that would push a line past column 512
+// is refused with a message before anything changes.
+TEST(BlockEdit, ALineThatWouldPass512IsRefusedBeforeAnythingChanges) {
+  const std::vector<std::string> lines = {"ab", "cd", std::string(511, 'z'), std::string(kMaxLine, 'x')};
+  const std::vector<BlockStep> columns = {At(1, 1), K(key::kAltK), At(2, 2), K(key::kAltK)};
+  const std::vector<BlockStep> last_two = {At(3, 1), K(key::kAltL), K(key::kDown), K(key::kAltL)};
+  struct Case {
+    const char* what;
+    std::vector<BlockStep> steps;
+    uint16_t key;
+  } const cases[] = {
+      {"column paste", Then(columns, {K(key::kGreyPlus), At(2, 5)}), key::kGreyStar},
+      {"column paste over", Then(columns, {K(key::kGreyPlus), At(2, 512)}), key::kCtrlPrtSc},
+      {"column block moved", Then(columns, {At(3, 3)}), key::kAltM},
+      {"ShiftRight", last_two, key::kShiftF8},
+      {"TabRight on the block", Then(last_two, {At(3, 4)}), key::kTab},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditorFixture f;
+    f.Start({f.dir().Write("a.txt", DosText(lines))});
+    RunSteps(f, c.steps);
+    f.Key(c.key);
+    PauseThenEscape(f);
+    f.Run();
+    EXPECT_TRUE(f.ShownAtPause(0, msg::kLineTooLong));
+    EXPECT_EQ(f.Lines(), lines);
+  }
 }
 
 TEST(BlockEdit, CaseAndFill) {

@@ -83,10 +83,8 @@ TEST_F(BlockFiles, EscapeAtTheChooseMenuAsksForTheNameAgain) {
   std::string out = f_.dir().Write("out.txt", "old\r\n");
   f_.Key(key::kAltW);
   Answer(f_, out);
-  f_.Pause();
-  f_.Key(key::kEsc);
-  f_.Pause();
-  f_.Key(key::kEsc);
+  PauseThenEscape(f_);
+  PauseThenEscape(f_);
   f_.Run();
   EXPECT_TRUE(f_.ShownAtPause(0, "Overlay existing file"));
   EXPECT_TRUE(f_.ShownAtPause(0, "Append to file"));
@@ -121,13 +119,11 @@ TEST_F(BlockFiles, AFailedWriteLeavesTheOldFile) {
     f_.Key(key::kAltW);
     Answer(f_, out);
     f_.Type("o");
-    f_.Pause();
-    f_.Key(key::kEsc);
+    PauseThenEscape(f_);
     f_.Key(key::kAltW);
     Answer(f_, out);
     f_.Type("a");
-    f_.Pause();
-    f_.Key(key::kEsc);
+    PauseThenEscape(f_);
     f_.Run();
   }
   EXPECT_TRUE(f_.ShownAtPause(0, "Disk full."));
@@ -158,8 +154,7 @@ TEST_F(BlockFiles, OnlyRegularFilesAreWrittenAndAPartialFileNotOntoItself) {
     f_.Key(key::kAltW);
     Answer(f_, t.name);
     f_.Type(t.choice);
-    f_.Pause();
-    f_.Key(key::kEsc);
+    PauseThenEscape(f_);
   }
   f_.Run();
   for (size_t i = 0; i < std::size(targets); ++i) {
@@ -207,12 +202,10 @@ TEST_F(BlockFiles, ReadBlockFailuresLeaveTheLineWhole) {
   RunSteps(f_, {At(1, 6)});
   f_.Key(key::kAltR);
   Answer(f_, f_.dir().Path("missing.txt"));
-  f_.Pause();
-  f_.Key(key::kEsc);
+  PauseThenEscape(f_);
   f_.Pause();
   Answer(f_, fifo);
-  f_.Pause();
-  f_.Key(key::kEsc);
+  PauseThenEscape(f_);
   f_.Run();
   EXPECT_TRUE(f_.ShownAtPause(0, "File not found."));
   EXPECT_TRUE(f_.ShownAtPause(1, "File to insert:"));

@@ -182,19 +182,6 @@ TEST(BlockScrap, ColumnCutOnTabbedLinesDeletesWhatIsHighlighted) {
   EXPECT_EQ(f.Lines(), (std::vector<std::string>{"one", "two", "thrx       ee"}));
 }
 
-TEST(BlockScrap, AColumnPasteThatCannotFitChangesNothing) {
-  EditorFixture f;
-  std::vector<std::string> lines = {"ab", "cd", std::string(511, 'z'), "short"};
-  f.Start({f.dir().Write("a.txt", DosText(lines))});
-  RunSteps(f, {At(1, 1), K(key::kAltK), At(2, 2), K(key::kAltK), K(key::kGreyPlus), At(2, 5)});
-  f.Key(key::kGreyStar);
-  f.Pause();
-  f.Key(key::kEsc);
-  f.Run();
-  EXPECT_TRUE(f.ShownAtPause(0, "Line would exceed 512 characters"));
-  EXPECT_EQ(f.Lines(), lines);
-}
-
 TEST(BlockScrap, NamedBuffersAreScrapBuffersOnly) {
   EditorFixture f;
   std::string path = f.dir().Write("a.txt", DosText({"one", "two", "three"}));

@@ -210,6 +210,9 @@ class Editor : public ModelHooks {
   bool FillBlock(); bool Sort(); bool ReadBlock(); bool WriteBlock(); bool ToggleBoxDraw();
   bool ToggleBoxType();
   bool MarkBlock(BlockType type);
+  bool SetBlockMark(bool begin);
+  TextBuffer* AskScrap(std::string_view question, bool create);
+  std::optional<std::string> AskPath(std::string_view question, std::string* last);
   bool GotoBlockMark(LineNo line, int col);
   void FollowMarking();
   /// True when the user asked long block operations to stop.
