@@ -64,8 +64,10 @@ void Extend(Block& b, LineNo line, int col) {
 }  // namespace
 
 // The break key belongs to the keyboard reader; until it reports one,
-// nothing stops a block operation.
-bool Editor::BlockBreak() { return false; }
+// nothing stops a block operation. Its two calls go here: the flag is
+// cleared when an operation starts (ClearBreak), polled as it runs
+// (BreakPressed).
+bool Editor::BlockBreak([[maybe_unused]] bool starting) { return false; }
 
 bool Editor::BlockHere() { return BlockIn(model_.block(), Cur().id); }
 
@@ -77,9 +79,10 @@ std::string Editor::ScreenLine(LineNo n) {
 
 bool Editor::EachLine(LineNo first, LineNo last, const std::function<bool(LineNo, std::string_view)>& fn) {
   model_.CommitLine();
+  BlockBreak(true);
   HeapRef ref = model_.NodeAt(Cur(), first);
   for (LineNo n = first; n <= last; ++n) {
-    if ((n - first) % kBreakEvery == kBreakEvery - 1 && BlockBreak()) return false;
+    if ((n - first) % kBreakEvery == kBreakEvery - 1 && BlockBreak(false)) return false;
     if (!fn(n, n <= Cur().count ? model_.NodeText(ref) : std::string_view())) return false;
     if (n <= Cur().count) ref = model_.NextNode(ref);
   }
@@ -190,11 +193,12 @@ bool Editor::MatchPairs() {
   HeapRef ref = model_.NodeAt(Cur(), line);
   std::string text = ScreenLine(line);
   int pos = Cur().col;
+  BlockBreak(true);
   for (int depth = 1, lines = 0;;) {
     pos += step;
     while (pos < 1 || pos > static_cast<int>(text.size())) {
       line += step;
-      if (line < 1 || line > Cur().count || (++lines % kBreakEvery == 0 && BlockBreak())) {
+      if (line < 1 || line > Cur().count || (++lines % kBreakEvery == 0 && BlockBreak(false))) {
         ShowMessage("No match found.");
         return false;
       }

@@ -64,8 +64,9 @@ bool KeyLess(std::string_view a, std::string_view b) {
 bool Editor::EditLines(LineNo first, LineNo last, const std::function<bool(LineNo, std::string&)>& edit) {
   LineNo line = Cur().line;
   bool done = true;
+  BlockBreak(true);
   for (LineNo n = first; n <= last && n <= Cur().count; ++n) {
-    if ((n - first) % kBreakEvery == kBreakEvery - 1 && BlockBreak()) {
+    if ((n - first) % kBreakEvery == kBreakEvery - 1 && BlockBreak(false)) {
       done = false;
       break;
     }
@@ -188,8 +189,9 @@ bool Editor::Sort() {
   std::vector<Entry> entries;
   model_.CommitLine();
   HeapRef ref = model_.NodeAt(Cur(), blk.begin_line);
+  BlockBreak(true);
   for (LineNo n = blk.begin_line; n <= blk.end_line && n <= Cur().count; ++n, ref = model_.NextNode(ref)) {
-    if ((n - blk.begin_line) % kBreakEvery == kBreakEvery - 1 && BlockBreak()) return false;
+    if ((n - blk.begin_line) % kBreakEvery == kBreakEvery - 1 && BlockBreak(false)) return false;
     std::string text = ScreenText(model_.NodeText(ref), Cur().phys_tab, config_.TabsExpand);
     entries.push_back({std::string(BlockPartOf(text, {blk.begin_col, blk.end_col})), ref});
   }

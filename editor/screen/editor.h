@@ -215,8 +215,10 @@ class Editor : public ModelHooks {
   std::optional<std::string> AskPath(std::string_view question, std::string* last);
   bool GotoBlockMark(LineNo line, int col);
   void FollowMarking();
-  /// True when the user asked long block operations to stop.
-  bool BlockBreak();
+  /// The break key in long block operations: `starting` when one begins
+  /// (an earlier break must not stop it); otherwise true when the user
+  /// asked it to stop.
+  bool BlockBreak(bool starting);
   bool BlockHere();
   std::string ScreenLine(LineNo n);
   void EnsureCursorLine();
