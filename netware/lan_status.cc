@@ -66,7 +66,8 @@ std::string MailDirectoryText(std::string_view directory, int room) {
 }
 
 void ShowLanStatus(toolkit::Toolkit& tk, const NetworkColors& colors, const LanStatus& status,
-                   const std::function<int()>& copies_in_use, const std::function<void()>& idle) {
+                   const std::function<int()>& copies_in_use) {
+  const std::function<void()> idle = tk.Idle();
   const int r = kLanStatusTop;
   (void)tk.SaveScreen(kLanStatusSlot);
   DrawBox(tk, colors, status, r);

@@ -32,12 +32,12 @@ inline constexpr int kLanStatusTop = 7;
 
 /// Saves screen slot 1, draws the screen and waits for a key, showing
 /// `copies_in_use()` when the screen opens and again about once a second
-/// (each time the time text changes) while it waits; the program's idle
-/// procedure `idle` keeps running meanwhile and is the toolkit's idle
-/// procedure again afterwards. The key is thrown away; slot 1 is put back
-/// and freed. The caller holds its modal flag around the call.
+/// (each time the time text changes) while it waits; the toolkit's idle
+/// procedure keeps running meanwhile and is put back afterwards. The key
+/// is thrown away; slot 1 is put back and freed. The caller holds its
+/// modal flag around the call.
 void ShowLanStatus(toolkit::Toolkit& tk, const NetworkColors& colors, const LanStatus& status,
-                   const std::function<int()>& copies_in_use, const std::function<void()>& idle);
+                   const std::function<int()>& copies_in_use);
 
 /// The mail directory as the screen shows it from column `col` to the
 /// box's inner edge: whole when it fits, else "..." and its end, which

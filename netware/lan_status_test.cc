@@ -28,9 +28,9 @@ TEST(LanStatus, ShowsTheStationInItsBoxAndPutsTheScreenBack) {
   testing::NetworkRig rig;
   rig.tk->WriteAt(1, 12, 7, 0, "the message list");
   int idles = 0;
-  auto idle = [&] { ++idles; rig.Idle(); };
+  rig.tk->SetIdle([&] { ++idles; rig.Idle(); });
   rig.script->Wait(std::chrono::milliseconds(300)).Key(0x1C, 13);
-  ShowLanStatus(*rig.tk, kTestColors, Station(), [] { return 2; }, idle);
+  ShowLanStatus(*rig.tk, kTestColors, Station(), [] { return 2; });
 
   EXPECT_EQ(rig.SeenAt(10, 7), (console::Cell{213, Attr::Of(0, 7)}));
   EXPECT_EQ(rig.SeenAt(70, 17), (console::Cell{190, Attr::Of(0, 7)}));
@@ -65,7 +65,7 @@ TEST(LanStatus, WithoutAFullNameTheTitleNamesTheLogin) {
   LanStatus station = Station();
   station.full_name.clear();
   rig.script->Wait(std::chrono::milliseconds(200)).Key(0x1C, 13);
-  ShowLanStatus(*rig.tk, kTestColors, station, [] { return 1; }, [&] { rig.Idle(); });
+  ShowLanStatus(*rig.tk, kTestColors, station, [] { return 1; });
   EXPECT_EQ(rig.Seen(11, 8, 59), std::string(14, ' ') + "Novell Network Setup for ALICE" +
                                        std::string(15, ' '));
 }
@@ -85,7 +85,7 @@ TEST(LanStatus, TheCountFollowsTheMailersAboutOnceASecondWithoutSpinning) {
     return mailers;
   };
   rig.script->Wait(std::chrono::milliseconds(5500)).Key(0x1C, 13);
-  ShowLanStatus(*rig.tk, kTestColors, Station(), copies, [&] { rig.Idle(); });
+  ShowLanStatus(*rig.tk, kTestColors, Station(), copies);
 
   ASSERT_EQ(shown.size(), 5u);
   auto centred = [](const std::string& text) {
@@ -123,7 +123,7 @@ TEST(LanStatus, ALongMailDirectoryShowsItsEndInsideTheBox) {
   station.mail_directory = "/home/someone/.local/share/pelk\\MAIL\\A00001F";
   station.full_name = std::string(80, 'N');
   rig.script->Wait(std::chrono::milliseconds(200)).Key(0x1C, 13);
-  ShowLanStatus(*rig.tk, kTestColors, station, [] { return 1; }, [&] { rig.Idle(); });
+  ShowLanStatus(*rig.tk, kTestColors, station, [] { return 1; });
   EXPECT_EQ(rig.Seen(35, 11, 35), "   Mail directory: ...\\MAIL\\A00001F");
   EXPECT_EQ(rig.SeenAt(70, 11).ch, 179) << "the box's side stays";
   EXPECT_EQ(rig.SeenAt(70, 8).ch, 179);
