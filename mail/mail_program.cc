@@ -10,8 +10,6 @@ namespace pelk::mail {
 
 namespace {
 
-constexpr std::string_view kMailerSemaphore = "PELK: An electronic mail system for Netware";
-
 [[noreturn]] void FailConfig(const config::FileError& error) {
   dos::RuntimeError(error.code, error.what, error.path);
 }
@@ -27,7 +25,7 @@ int RunMailer(MailerRun& run) {
 
   // The start-up defaults with their network calls, in their order.
   const int start_broadcast_mode = netware::GetBroadcastMode(run.shell);
-  (void)netware::OpenSemaphore(kMailerSemaphore, 1, run.shell);  // held for the run
+  const uint32_t mailers = services.OpenSemaphore(kMailerSemaphoreName, 1).handle;  // held for the run
   (void)netware::SetClockFromServer(run.shell);
   const netware::NetWareIdentity id = netware::FetchNetWareIdentity(run.shell);
   const config::UserIdentity user{id.login_name, id.object_id_text, id.full_name};
@@ -37,6 +35,7 @@ int RunMailer(MailerRun& run) {
   Mailer mailer(run.tk, config, run.env, services, run.hooks);
   mailer.set_semaphore_name(id.server_name + "/" + id.login_name);
   mailer.set_save_directory(save_directory);
+  mailer.set_network(id, mailers);
   mailer.ApplyScreenSettings();
 
   config::LoadHooks hooks;

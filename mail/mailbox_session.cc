@@ -188,6 +188,7 @@ void Mailer::CheckForNewMail() {
 // ---- Writing back ------------------------------------------------------------
 
 void Mailer::RewriteMailbox() {
+  broadcast_box_.MustBeDrawn();  // the status line may cover an open box
   if (index_.MessageCount() == 0) {
     UnlockMailbox();
     return;

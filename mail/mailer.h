@@ -18,6 +18,8 @@
 #include "mail/shell_services.h"
 #include "mailbox/lock_file.h"
 #include "mailbox/mailbox_index.h"
+#include "netware/broadcast_box.h"
+#include "netware/identity.h"
 #include "platform/toolkit/toolkit.h"
 #include "screen/palette.h"
 #include "screen/screen_settings.h"
@@ -106,6 +108,19 @@ class Mailer {
   /// The sender and subject of entry `entry` as the list shows them.
   const ListTexts& ShownTexts(int entry);
 
+  // ---- Network screens, menu (network_commands.cc, menu_commands.cc) -----
+  /// Who the station is and the mailer semaphore's handle, from start-up,
+  /// for the LAN status screen.
+  void set_network(netware::NetWareIdentity station, uint32_t mailer_semaphore);
+  /// One broadcast poll of the idle work (NETCHECK "Y").
+  void PollBroadcast();
+  /// The ? key: the LAN status screen.
+  void ShowLanStatus();
+  /// Starts add-on slot `slot` (1-10) as the Add-On Applications menu chose
+  /// it, whatever its hot key.
+  void StartAddOn(int slot);
+  netware::BroadcastBox& broadcast_box() { return broadcast_box_; }
+
   // ---- State, for the commands of other screens and for tests -------------
   config::Configuration& config() { return config_; }
   MessageIndex& index() { return index_; }
@@ -142,6 +157,8 @@ class Mailer {
   void MailFilesCommand();
   void DrawDiagnosticKey();
   void DrawClock(bool substitute_midnight);
+  void OpenMainMenu();
+  void ShowCreditsWindow();
   // lock
   void WaitForSemaphore();
   void WaitForLockFile();
@@ -188,6 +205,12 @@ class Mailer {
   bool redraw_all_ = false;
   bool diagnostic_ = false;
   std::string last_time_;
+
+  // the network screens and the menu
+  netware::BroadcastBox broadcast_box_;
+  netware::NetWareIdentity station_;
+  uint32_t mailer_semaphore_ = 0;
+  bool menu_open_ = false;
 
   // display
   std::string reply_address_;

@@ -91,7 +91,9 @@ void Mailer::DrawDiagnosticKey() {
 // keys still pass through the table in its order.
 void Mailer::RunCommands() {
   const int count = index_.MessageCount();
+  if (key_ == '/') OpenMainMenu();
   if (key_ == '8') key_ = ' ';
+  if (key_ == tkc::AltLetter('C')) ShowCreditsWindow();
   if (count > 0) RunMovement(key_);
   if (key_ == tkc::AltLetter('F')) ToggleHeaderWindow();
   if (key_ == tkc::AltLetter('U')) {
@@ -100,6 +102,7 @@ void Mailer::RunCommands() {
     DrawList();
   }
   RunComposeCommands(*this, tk_, key_);  // Alt-P, 2, 9, 0
+  if (key_ == '?') ShowLanStatus();
   if (key_ == tkc::kEnter) ShowMessage();
   if (key_ == tkc::AltLetter('T')) DialTelephone();
   if (key_ == '7') MailFilesCommand();
@@ -190,6 +193,7 @@ void Mailer::IdleHandler() {
   last_time_ = now;
   DrawClock(true);
   if (updates_allowed_) CheckForNewMail();
+  if (config_.netcheck.str() == "Y") PollBroadcast();
   if (diagnostic_) {
     tk_.WriteAt(3, 4, palette().normal.fg, palette().normal.bg,
                 "Heap Available: " + std::to_string(AvailableMemory()) + " bytes.   ");

@@ -16,6 +16,10 @@ class NetWareShell : public ShellServices {
   int GetBroadcastMode() override { return netware::GetBroadcastMode(shell_); }
   void SetBroadcastMode(int mode) override { netware::SetBroadcastMode(mode, shell_); }
   void PurgeErasedFiles() override { (void)netware::PurgeErasedFiles(shell_); }
+  std::string GetBroadcastMessage() override { return netware::GetBroadcastMessage(shell_); }
+  std::string GetUserFullName(std::string_view login_name) override {
+    return netware::GetUserFullName(login_name, shell_);
+  }
 
  private:
   netware::Shell& shell_;

@@ -29,7 +29,7 @@ MailerTest::MailerTest() : drives_(VolumeDrives(dir_.path())) {
 MailerTest::~MailerTest() { mailer_.reset(); }
 
 void MailerTest::Start(int rows) {
-  auto backend = std::make_unique<console::HeadlessBackend>(console::Size{80, rows});
+  auto backend = std::make_unique<console::HeadlessBackend>(console::Size{80, rows}, colors_);
   backend_ = backend.get();
   console_ = std::make_unique<console::Console>(std::move(backend), 80, rows);
   tk_ = std::make_unique<toolkit::Toolkit>(*console_);

@@ -58,6 +58,7 @@ class MailerTest : public ::testing::Test {
   config::Configuration config_;
   config::Environment env_;
   std::vector<std::string> args_;  ///< the command line Start passes
+  bool colors_ = true;  ///< Start's terminal has colours (false: a monochrome adapter)
   LoneShell shell_;
   std::unique_ptr<Mailer> mailer_;
 };

@@ -5,7 +5,6 @@
 // Skipped when tmux is missing.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -16,42 +15,31 @@
 namespace {
 
 namespace fs = std::filesystem;
-using pelk::testing::Lines;
 using pelk::testing::Quote;
 using pelk::testing::ReadFile;
+using pelk::testing::TestVolume;
 using pelk::testing::TmuxServer;
 
 class AddressBookE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!pelk::testing::HaveTmux()) GTEST_SKIP() << "tmux is not installed";
-    bin_ = pelk::testing::BinDir();
-    std::string pattern = (fs::temp_directory_path() / "pelk-deck-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    volume_ = folder_ / "vol";
-    ASSERT_EQ(Run("pelkadm init >/dev/null; echo $?"), "0\n");
-    const std::string said = Run("pelkadm useradd ANN 'Ann Lee'");
-    const std::string marker = "mail directory ";
-    ASSERT_NE(said.find(marker), std::string::npos) << said;
-    mail_dir_ = Lines(said.substr(said.find(marker) + marker.size())).front();
+    volume_ = std::make_unique<TestVolume>("pelk-deck");
+    ASSERT_TRUE(volume_->ready());
+    mail_dir_ = volume_->AddUser("ANN", "Ann Lee");
+    ASSERT_FALSE(mail_dir_.empty());
   }
   void TearDown() override {
     tmux_.reset();
-    std::error_code ignored;
-    if (!folder_.empty()) fs::remove_all(folder_, ignored);
+    volume_.reset();
   }
 
   // A command line of the volume's programs that sees only this volume.
-  std::string Environment() const {
-    return "env -u PELK_SERVER -u PELK_CONNECTION -u PELK_HOME -u COMSPEC -u NAMEDECK PELKROOT=" +
-           Quote(volume_.string()) + " TERM=xterm PATH=" + Quote(bin_.string()) + ":$PATH ";
-  }
-  std::string Run(const std::string& command) const {
-    return pelk::testing::Run(Environment() + command);
-  }
+  std::string Environment() const { return volume_->Environment(); }
+  std::string Run(const std::string& command) const { return volume_->Run(command); }
 
-  fs::path bin_, folder_, volume_, mail_dir_;
+  std::unique_ptr<TestVolume> volume_;
+  fs::path mail_dir_;
   std::unique_ptr<TmuxServer> tmux_;
 };
 

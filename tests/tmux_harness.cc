@@ -61,6 +61,37 @@ fs::path BinDir() {
   return error ? fs::path("bin") : self.parent_path().parent_path() / "bin";
 }
 
+TestVolume::TestVolume(const std::string& prefix) {
+  std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
+  if (mkdtemp(pattern.data()) == nullptr) return;
+  folder_ = pattern;
+  volume_ = folder_ / "vol";
+  ready_ = Run("pelkadm init >/dev/null; echo $?") == "0\n";
+}
+
+TestVolume::~TestVolume() {
+  std::error_code ignored;
+  if (!folder_.empty()) fs::remove_all(folder_, ignored);
+}
+
+std::string TestVolume::Environment() const {
+  return "env -u PELK_SERVER -u PELK_CONNECTION -u PELK_HOME -u COMSPEC -u NAMEDECK PELKROOT=" +
+         Quote(volume_.string()) + " TERM=xterm PATH=" + Quote(BinDir().string()) + ":$PATH ";
+}
+
+std::string TestVolume::Run(const std::string& command) const {
+  return testing::Run(Environment() + command);
+}
+
+fs::path TestVolume::AddUser(const std::string& login, const std::string& full_name) const {
+  const std::string said = Run("pelkadm useradd " + Quote(login) + " " + Quote(full_name));
+  const std::string marker = "mail directory ";
+  const size_t at = said.find(marker);
+  if (at == std::string::npos) return {};
+  std::vector<std::string> rest = Lines(said.substr(at + marker.size()));
+  return rest.empty() ? fs::path() : fs::path(rest.front());
+}
+
 TmuxServer::TmuxServer() {
   std::string pattern = (fs::temp_directory_path() / "pelk-tmux-XXXXXX").string();
   if (mkdtemp(pattern.data()) != nullptr) dir_ = pattern;

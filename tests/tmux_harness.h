@@ -34,6 +34,35 @@ bool HaveTmux();
 /// the folder of the running test binary.
 std::filesystem::path BinDir();
 
+/// A volume of our own for a test of the real programs: the folder `vol`
+/// in a temporary folder, made with the real `pelkadm init`; removed with
+/// the object.
+class TestVolume {
+ public:
+  /// `prefix` names the temporary folder ("pelk-deck").
+  explicit TestVolume(const std::string& prefix);
+  ~TestVolume();
+  TestVolume(const TestVolume&) = delete;
+  TestVolume& operator=(const TestVolume&) = delete;
+
+  /// Whether `pelkadm init` made the volume.
+  bool ready() const { return ready_; }
+  const std::filesystem::path& path() const { return volume_; }
+  /// The start of a command line of the built programs that sees only this
+  /// volume: its PELKROOT, TERM=xterm, the programs first on PATH, and none
+  /// of the variables that would lead elsewhere. Ends in a blank.
+  std::string Environment() const;
+  /// Runs `command` after Environment(); what it wrote on stdout.
+  std::string Run(const std::string& command) const;
+  /// `pelkadm useradd`: the new user's mail directory, empty on failure.
+  std::filesystem::path AddUser(const std::string& login, const std::string& full_name) const;
+
+ private:
+  std::filesystem::path folder_;
+  std::filesystem::path volume_;
+  bool ready_ = false;
+};
+
 /// One tmux server of our own, with one session running one command.
 /// Its socket lives in a temporary folder of its own, which the test may
 /// fill before `Start` for the command to use; both go when the object

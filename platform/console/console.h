@@ -28,6 +28,8 @@ class Console {
   /// The idle procedure runs repeatedly (at least ten times a second) while
   /// ReadEvent waits. An empty function removes it.
   void SetIdle(std::function<void()> idle) { idle_ = std::move(idle); }
+  /// The idle procedure in place, for a screen that wraps it for a while.
+  const std::function<void()>& idle() const { return idle_; }
 
   /// Shows the screen, then waits for the next key or mouse event, running
   /// the idle procedure meanwhile. Resize events are handled here (the

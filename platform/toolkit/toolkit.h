@@ -129,6 +129,9 @@ class Toolkit {
   /// The idle procedure runs repeatedly while ReadKey waits; an empty
   /// function removes it.
   void SetIdle(std::function<void()> idle);
+  /// The idle procedure in place (empty when none), so a screen can run
+  /// its own work beside it for a while and then put it back.
+  const std::function<void()>& Idle() const { return console_.idle(); }
   /// Shows the screen and waits for a key or mouse report (key_codes.h):
   /// a character, 128 + a scan code, or a mouse code 128-133.
   int ReadKey();

@@ -1,0 +1,54 @@
+// The mailer's side of the network screens: the broadcast poll of the idle
+// work and the LAN status screen of the ? key, in the palette's colours,
+// over the shell services and the station fetched at start-up.
+
+#include "mail/mailer.h"
+#include "netware/lan_status.h"
+
+namespace pelk::mail {
+
+namespace {
+
+netware::NetworkColors NetworkColorsOf(const screen::Palette& p) {
+  auto colors = [](screen::ColorPair c) { return toolkit::Colors{c.fg, c.bg}; };
+  return {.box = colors(p.box),
+          .box_line = colors(p.box_line),
+          .title = {p.highlight.fg, p.box.bg},
+          .status = colors(p.status)};
+}
+
+}  // namespace
+
+void Mailer::set_network(netware::NetWareIdentity station, uint32_t mailer_semaphore) {
+  station_ = std::move(station);
+  mailer_semaphore_ = mailer_semaphore;
+}
+
+// A box cleared over the open main menu leaves the menu as it was: the
+// list under it is redrawn when the menu closes.
+void Mailer::PollBroadcast() {
+  netware::BroadcastPoll poll{tk_, NetworkColorsOf(palette()), modal_,
+                              [this] { return shell_.GetBroadcastMessage(); },
+                              [this] {
+                                if (!menu_open_) DrawList();
+                              }};
+  broadcast_box_.PollBroadcast(poll);
+}
+
+void Mailer::ShowLanStatus() {
+  const bool was_modal = modal_;
+  modal_ = true;
+  const netware::LanStatus status{
+      .full_name = shell_.GetUserFullName(station_.login_name),
+      .login_name = station_.login_name,
+      .server_name = station_.server_name,
+      .connection_number = station_.connection_number,
+      .mail_directory = config_.mail_root + "\\MAIL\\" + station_.object_id_text,
+      .node_address_text = station_.node_address_text,
+      .login_time_text = station_.login_time_text};
+  netware::ShowLanStatus(tk_, NetworkColorsOf(palette()), status,
+                         [this] { return shell_.ExamineOpenCount(mailer_semaphore_); });
+  modal_ = was_modal;
+}
+
+}  // namespace pelk::mail
