@@ -90,6 +90,12 @@ std::optional<FileError> SetConfigurationDefaults(Configuration& config, const E
                                                   const UserIdentity& identity,
                                                   const std::vector<std::string>& args) {
   SetDefaultValues(config, identity, args, MailRoot(env));
+  if (auto error = EnterVolume(env)) return error;
+  config.notify = !dos::Exists(NotifyOffPath(config));
+  return std::nullopt;
+}
+
+std::optional<FileError> EnterVolume(const Environment& env) {
   if (env.pelkroot) {
     if (dos::Status s = dos::ChangeDirectoryAsRoot(*env.pelkroot); !s) {
       return ErrorFor(s.error(), *env.pelkroot);
@@ -97,7 +103,6 @@ std::optional<FileError> SetConfigurationDefaults(Configuration& config, const E
   } else if (dos::Status s = dos::SetCurrentDrive('Z'); !s) {
     return ErrorFor(s.error(), "Z:");
   }
-  config.notify = !dos::Exists(NotifyOffPath(config));
   return std::nullopt;
 }
 

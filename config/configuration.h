@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "config/text.h"
+#include "platform/dos/paths.h"
 
 namespace pelk::config {
 
@@ -53,6 +54,8 @@ struct Environment {
   std::optional<std::string> pelkroot;    ///< PELKROOT
   std::optional<std::string> mailer_cfg;  ///< MAILER.CFG: full path of the file
   static Environment FromProcess();
+  /// The two variables as `env` tells them; an empty one counts as unset.
+  static Environment FromLookup(const dos::EnvLookup& env);
 };
 
 /// Slots with empty texts, COMP "N" and SCAN Alt-F1 ... Alt-F10.
@@ -224,6 +227,11 @@ struct LoadHooks {
 std::optional<FileError> SetConfigurationDefaults(Configuration& config, const Environment& env,
                                                   const UserIdentity& identity,
                                                   const std::vector<std::string>& args);
+
+/// Makes the volume current as the mailer finds it: PELKROOT (a host path
+/// becomes a drive of its own), or drive Z: when PELKROOT is unset, so that
+/// a path beginning with "\\" names a place on the volume.
+std::optional<FileError> EnterVolume(const Environment& env);
 
 /// True when MAILER.CFG does not exist yet (a first run).
 bool IsFirstRun(const Environment& env, const Configuration& config);

@@ -1,15 +1,16 @@
 #include <cctype>
-#include <cstdlib>
 
 #include "config/configuration.h"
 
 namespace pelk::config {
 
 // DOS has no empty variables; an empty one here counts as unset.
-Environment Environment::FromProcess() {
+Environment Environment::FromProcess() { return FromLookup(dos::ProcessEnvironment()); }
+
+Environment Environment::FromLookup(const dos::EnvLookup& lookup) {
   Environment env;
-  if (const char* root = std::getenv("PELKROOT"); root && *root) env.pelkroot = root;
-  if (const char* file = std::getenv("MAILER.CFG"); file && *file) env.mailer_cfg = file;
+  if (auto root = lookup("PELKROOT"); root && !root->empty()) env.pelkroot = *root;
+  if (auto file = lookup("MAILER.CFG"); file && !file->empty()) env.mailer_cfg = *file;
   return env;
 }
 

@@ -19,39 +19,56 @@ dos::Status WriteSynced(const std::string& path, const std::vector<std::string>&
   return writer->Close();
 }
 
-void RemoveJobFiles(std::string_view directory, int16_t n) {
-  for (std::string_view extension : {kMailerSpelling.envelope, kMailerSpelling.text,
-                                     kMailerSpelling.lock}) {
+void RemoveJobFiles(std::string_view directory, int16_t n, const JobSpelling& spelling) {
+  for (std::string_view extension : {spelling.envelope, spelling.text, spelling.lock}) {
     (void)dos::Remove(JobFilePath(directory, n, extension));
   }
 }
 
+dos::Status WriteBoth(std::string_view directory, int16_t n, const JobSpelling& spelling,
+                      JobOrder order, const JobContent& content) {
+  const std::string envelope = JobFilePath(directory, n, spelling.envelope);
+  const std::string text = JobFilePath(directory, n, spelling.text);
+  if (order == JobOrder::kTextFirst) {
+    if (dos::Status status = WriteSynced(text, content.text); !status) return status;
+    return WriteSynced(envelope, content.envelope);
+  }
+  if (dos::Status status = WriteSynced(envelope, content.envelope); !status) return status;
+  return WriteSynced(text, content.text);
+}
+
 }  // namespace
+
+dos::Result<int16_t> WriteJob(std::string_view directory, const JobSpelling& spelling,
+                              JobOrder order, const std::function<JobContent(int16_t n)>& content,
+                              const SendingNotice& notice) {
+  auto n = NextSequenceNumber(directory, spelling);
+  if (!n) return n;
+  if (notice) notice(*n);
+  dos::Status status = WriteBoth(directory, *n, spelling, order, content(*n));
+  if (status) status = dos::Remove(JobFilePath(directory, *n, spelling.lock));
+  if (!status) {
+    // A half-written job would block its number for good and could never
+    // be delivered.
+    RemoveJobFiles(directory, *n, spelling);
+    return status;
+  }
+  return n;
+}
 
 dos::Result<int16_t> QueueJobFromLines(const SendSettings& settings, std::string_view entry,
                                        const std::vector<std::string>& compose,
                                        const SendingNotice& notice) {
-  const std::string& directory = settings.mail_directory;
-  auto n = NextSequenceNumber(directory, kMailerSpelling);
-  if (!n) return n;
-  if (notice) notice(*n);
-
-  const std::string qualified = QualifiedEntry(entry, settings.host);
-  dos::Status status = WriteSynced(JobFilePath(directory, *n, kMailerSpelling.envelope),
-                                   EnvelopeLines(qualified, settings.user, settings.host));
-  if (status) {
-    const std::string id = MessageIdLine(*n, MessageIdUser(settings), MessageIdHost(settings));
-    status = WriteSynced(JobFilePath(directory, *n, kMailerSpelling.text),
-                         MessageLines(compose, id));
-  }
-  if (status) status = dos::Remove(JobFilePath(directory, *n, kMailerSpelling.lock));
-  if (!status) {
-    // A half-written job would block its number for good and could never
-    // be delivered; the compose file is still there to send again.
-    RemoveJobFiles(directory, *n);
-    return status;
-  }
-  return n;
+  // On a failure the compose file is still there to send again.
+  return WriteJob(settings.mail_directory, kMailerSpelling, JobOrder::kEnvelopeFirst,
+                  [&](int16_t n) {
+                    const std::string qualified = QualifiedEntry(entry, settings.host);
+                    const std::string id =
+                        MessageIdLine(n, MessageIdUser(settings), MessageIdHost(settings));
+                    return JobContent{EnvelopeLines(qualified, settings.user, settings.host),
+                                      MessageLines(compose, id)};
+                  },
+                  notice);
 }
 
 dos::Result<int16_t> QueueJob(const SendSettings& settings, std::string_view entry,

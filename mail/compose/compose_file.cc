@@ -1,21 +1,17 @@
 #include "mail/compose/compose_file.h"
 
-#include <algorithm>
 #include <cctype>
-#include <cstdio>
 
 #include "mail/addresses/address_resolution.h"
 #include "mail/addresses/gateway.h"
 #include "platform/dos/files.h"
 #include "platform/dos/runtime_error.h"
+#include "queue/date_line.h"
 
 namespace pelk::mail {
 
 namespace {
 
-constexpr std::string_view kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-constexpr std::string_view kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 constexpr std::string_view kQuoteMark = "> ";
 constexpr std::string_view kStatusRead = "STATUS: R";
 constexpr std::size_t kLineLimit = 255;
@@ -59,17 +55,8 @@ void WriteToLine(CommandContext& ctx, ComposeMode mode, std::string_view destina
 
 }  // namespace
 
-std::string DateLineText(const dos::DateTime& when, std::string_view timezone) {
-  char text[64];
-  std::snprintf(text, sizeof text, "Date: %s, %d %s %02d %02d:%02d:%02d ",
-                std::string(kDays[std::clamp(when.weekday, 0, 6)]).c_str(), when.day,
-                std::string(kMonths[std::clamp(when.month, 1, 12) - 1]).c_str(), when.year % 100,
-                when.hour, when.minute, when.second);
-  return text + std::string(timezone);
-}
-
 void WriteDateLine(const config::Configuration& config, dos::TextWriter& compose) {
-  Put(compose, DateLineText(dos::CurrentClock().Now(), config.timezone.str()));
+  Put(compose, queue::DateLineText(dos::CurrentClock().Now(), config.timezone.str()));
 }
 
 dos::TextWriter WriteComposeHeader(CommandContext& ctx, ComposeMode mode,

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "mail/context/command_context.h"
-#include "platform/dos/clock.h"
 #include "platform/dos/text_file.h"
 
 namespace pelk::mail {
@@ -19,11 +18,7 @@ enum class ComposeMode { kNew, kForward, kReply };
 inline constexpr std::string_view kSeparator =
     "==============================================================================";
 
-/// "Date: Wed, 6 May 92 09:05:00 EST": day and month names cut to three
-/// letters, the day without a leading zero, two-digit year, 24-hour time.
-std::string DateLineText(const dos::DateTime& when, std::string_view timezone);
-
-/// Writes the Date line for the clock's time now.
+/// Writes the Date line (queue::DateLineText) for the clock's time now.
 void WriteDateLine(const config::Configuration& config, dos::TextWriter& compose);
 
 /// Creates `<user>.NEW` and writes the header (Date, From, To, Reply-to,
