@@ -11,9 +11,7 @@ namespace pelk::namedeck {
 namespace {
 
 std::string MailRootOf(const dos::EnvLookup& env) {
-  config::Environment config_env;
-  if (auto root = env("PELKROOT"); root && !root->empty()) config_env.pelkroot = *root;
-  return config::MailRoot(config_env);
+  return config::MailRoot(config::Environment::FromLookup(env));
 }
 
 // Enter goes on with the conversion, Esc leaves the book alone; other keys
