@@ -52,13 +52,15 @@ class FakeEditor : public dos::FakeLauncher {
 
 class BroadcastRig {
  public:
-  explicit BroadcastRig(int rows = 25, bool colors = true) : drives_(Drives()) {
+  /// The volume is PELKROOT, or with `on_drive_z` drive Z: (PELKROOT unset).
+  explicit BroadcastRig(int rows = 25, bool on_drive_z = false)
+      : drives_(Drives(on_drive_z ? std::optional(tree_ / "vol") : std::nullopt)) {
     tree_.Write("vol/MAIL/1A/MAILER.CFG", kConfig);
     tree_.Mkdir("vol/PELK");
     tree_.Write("home/STAFF.LST", kList);
     tree_.Write("home/memo.txt", "Hello all,\r\nThe drill is at ten.\r\n");
     EXPECT_TRUE(dos::ChangeDirectory(Home().string()));
-    auto owned = std::make_unique<HeadlessBackend>(console::Size{80, rows}, colors);
+    auto owned = std::make_unique<HeadlessBackend>(console::Size{80, rows});
     script_ = owned.get();
     console_ = std::make_unique<console::Console>(std::move(owned), 80, rows);
     tk_ = std::make_unique<toolkit::Toolkit>(*console_);
@@ -66,7 +68,7 @@ class BroadcastRig {
     clock_.Set(kNow);
     dos::SetCurrentClock(&clock_);
     dos::SetLauncher(&editor_);
-    env_["PELKROOT"] = Volume().string();
+    if (!on_drive_z) env_["PELKROOT"] = Volume().string();
   }
   ~BroadcastRig() {
     dos::SetCurrentClock(nullptr);
@@ -123,9 +125,10 @@ class BroadcastRig {
   std::string Read(const fs::path& path) const { return tree_.Read(fs::relative(path, tree_.root()).string()); }
 
  private:
-  static dos::DriveState Drives() {
+  static dos::DriveState Drives(const std::optional<fs::path>& drive_z) {
     dos::DriveMap map;
     map.Map('C', "/");
+    if (drive_z) map.Map('Z', *drive_z);
     return dos::DriveState(map);
   }
 
@@ -211,6 +214,19 @@ TEST(BroadcastProgram, AComposedMessageGoesThroughTheEditorInTheMailDirectory) {
     EXPECT_FALSE(fs::exists(rig.WorkingFile()));
     EXPECT_EQ(fs::current_path(), rig.Home());
   }
+}
+
+TEST(BroadcastProgram, WithoutPelkrootTheVolumeIsDriveZ) {
+  BroadcastRig rig(25, /*on_drive_z=*/true);
+  rig.editor().writes = rig.WorkingFile();
+  rig.editor().text = "Written in the editor.\r\n";
+  Answer(rig.keys(), "");
+  Enter(Enter(rig.keys()));
+  ASSERT_TRUE(rig.Run());
+  EXPECT_EQ(rig.editor().calls().at(0).tail, "/C \\PELK\\dr '" + rig.WorkingFile().string() + "'");
+  EXPECT_EQ(rig.editor().directories, std::vector<fs::path>{rig.MailDir()});
+  EXPECT_EQ(rig.Jobs(), (std::vector<std::string>{"1.TXT", "1.WRK", "2.TXT", "2.WRK", "SEQUENCE.SEQ"}));
+  EXPECT_EQ(fs::current_path(), rig.Home());
 }
 
 TEST(BroadcastProgram, NoSendsNothingAndKeepsTheComposedMessage) {

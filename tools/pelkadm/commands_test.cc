@@ -98,10 +98,11 @@ TEST_F(PelkadmTest, FreshVolumeUsersComeAndGo) {
 }
 
 // The real binary links the programs built beside it, among them the
-// address book the mailer starts from the program folder with F6.
+// address book the mailer starts from the program folder with F6, and
+// broadcast.
 TEST_F(PelkadmTest, InitLinksTheBuiltPrograms) {
   RunBinary("init");
-  for (const char* program : {"mail", "namedeck"}) {
+  for (const char* program : {"mail", "namedeck", "broadcast"}) {
     const std::filesystem::path link = volume_ / "PELK" / program;
     EXPECT_TRUE(std::filesystem::is_symlink(link)) << program;
     EXPECT_EQ(std::filesystem::canonical(link).filename(), program);
