@@ -42,12 +42,16 @@ bool BroadcastDialogue::Ask() {
   return true;
 }
 
+std::string BroadcastDialogue::ReadField(int below, std::string_view start) {
+  const ColorPair in = screen_.palette().input;
+  return toolkit::InputField(screen_.tk(), kFieldColumn, screen_.Row(below), in.fg, in.bg, start,
+                             kFieldWidth)
+      .value;
+}
+
 void BroadcastDialogue::AskMessage() {
   screen_.ShowHelp(kMessageHelp);
-  const ColorPair in = screen_.palette().input;
-  message_file_ = toolkit::InputField(screen_.tk(), kFieldColumn, screen_.Row(kMessageRow), in.fg,
-                                      in.bg, "", kFieldWidth)
-                      .value;
+  message_file_ = ReadField(kMessageRow, "");
   if (message_file_.empty()) {
     message_file_ = paths_.WorkingFile();
     answer_.clear();
@@ -58,11 +62,8 @@ void BroadcastDialogue::AskMessage() {
 
 bool BroadcastDialogue::AskUserList() {
   screen_.ShowHelp(kUserListHelp);
-  const ColorPair in = screen_.palette().input;
   for (;;) {
-    list_file_ = toolkit::InputField(screen_.tk(), kFieldColumn, screen_.Row(kUserListRow), in.fg,
-                                     in.bg, list_file_, kFieldWidth)
-                     .value;
+    list_file_ = ReadField(kUserListRow, list_file_);
     if (list_file_.empty()) return false;
     if (IsFile(list_file_)) break;
     screen_.ShowCentered(kSubjectRow, kNoUserList);
@@ -74,10 +75,7 @@ bool BroadcastDialogue::AskUserList() {
 
 void BroadcastDialogue::AskSubject() {
   screen_.ShowHelp(kSubjectHelp);
-  const ColorPair in = screen_.palette().input;
-  subject_ = toolkit::InputField(screen_.tk(), kFieldColumn, screen_.Row(kSubjectRow), in.fg,
-                                 in.bg, "", kFieldWidth)
-                 .value;
+  subject_ = ReadField(kSubjectRow, "");
   screen_.ShowValue(kSubjectRow, subject_);
 }
 

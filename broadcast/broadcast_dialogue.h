@@ -35,6 +35,9 @@ class BroadcastDialogue {
   void Send();
 
  private:
+  /// One of the three fields (50 characters at column 20 of row
+  /// T+`below`), starting from `start`; Esc leaves `start`.
+  std::string ReadField(int below, std::string_view start);
   void AskMessage();
   bool AskUserList();
   void AskSubject();

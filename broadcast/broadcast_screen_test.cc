@@ -87,12 +87,7 @@ class BroadcastRig {
   /// True when the program ended by itself; false when the script ran out
   /// while it waited, so the screen shows where it stopped.
   bool Run(const std::vector<std::string>& args = {}) {
-    BroadcastRun run{*tk_, ParseBroadcastOptions(args),
-                     [this](std::string_view name) -> std::optional<std::string> {
-                       auto it = env_.find(std::string(name));
-                       if (it == env_.end()) return std::nullopt;
-                       return it->second;
-                     },
+    BroadcastRun run{*tk_, ParseBroadcastOptions(args), dos::FixedEnvironment(env_),
                      [this] { return identity_; }};
     try {
       EXPECT_EQ(RunBroadcast(run), 0);
@@ -214,6 +209,20 @@ TEST(BroadcastProgram, AComposedMessageGoesThroughTheEditorInTheMailDirectory) {
     EXPECT_FALSE(fs::exists(rig.WorkingFile()));
     EXPECT_EQ(fs::current_path(), rig.Home());
   }
+}
+
+// A name typed without a folder is one of the folder broadcast was started
+// in, also while the editor runs in the mail directory.
+TEST(BroadcastProgram, EditOnANamedFileOpensThatFile) {
+  BroadcastRig rig;
+  rig.tree().Write("home/my notes.txt", "Old text\r\n");
+  Answer(rig.keys(), "my notes.txt");
+  Enter(rig.keys().Type("e"));
+  Enter(rig.keys().Type("n"));
+  ASSERT_TRUE(rig.Run());
+  ASSERT_EQ(rig.editor().calls().size(), 1u);
+  EXPECT_EQ(rig.editor().calls()[0].tail, "/C \\PELK\\dr '" + (rig.Home() / "my notes.txt").string() + "'");
+  EXPECT_TRUE(rig.Jobs().empty());
 }
 
 TEST(BroadcastProgram, WithoutPelkrootTheVolumeIsDriveZ) {

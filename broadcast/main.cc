@@ -11,7 +11,7 @@
 #include "broadcast/help_answer.h"
 #include "netware/shell_services.h"
 #include "platform/console/open_console.h"
-#include "platform/dos/clock.h"
+#include "screen/workstation_clock.h"
 
 namespace {
 
@@ -36,10 +36,7 @@ int main(int argc, char** argv) {
   // The editor gets the terminal and the screen while it runs.
   console::InstallTerminalHandoff(*console);
   toolkit::Toolkit tk(*console);
-  tk.SetClock([] {
-    dos::DateTime now = dos::CurrentClock().Now();
-    return toolkit::LocalTime{{now.year, now.month, now.day}, {now.hour, now.minute, now.second}};
-  });
+  tk.SetClock(screen::WorkstationClock());
   broadcast::BroadcastRun run{tk, options, dos::ProcessEnvironment(), ConnectionIdentity};
   return broadcast::RunBroadcast(run);
 }

@@ -6,8 +6,8 @@
 
 #include "mail/mail_program.h"
 #include "platform/console/open_console.h"
-#include "platform/dos/clock.h"
 #include "platform/netware/process_shell.h"
+#include "screen/workstation_clock.h"
 
 int main(int argc, char** argv) {
   using namespace pelk;
@@ -19,11 +19,7 @@ int main(int argc, char** argv) {
   }
   console::InstallTerminalHandoff(*console);
   toolkit::Toolkit tk(*console);
-  // The workstation clock, which start-up sets from the file server.
-  tk.SetClock([] {
-    dos::DateTime now = dos::CurrentClock().Now();
-    return toolkit::LocalTime{{now.year, now.month, now.day}, {now.hour, now.minute, now.second}};
-  });
+  tk.SetClock(screen::WorkstationClock());
   mail::MailerRun run{tk, netware::emu::ProcessShell(), config::Environment::FromProcess(),
                       std::vector<std::string>(argv + 1, argv + argc), {}};
   int code = mail::RunMailer(run);

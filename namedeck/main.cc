@@ -12,7 +12,7 @@
 #include "namedeck/namedeck_program.h"
 #include "netware/shell_services.h"
 #include "platform/console/open_console.h"
-#include "platform/dos/clock.h"
+#include "screen/workstation_clock.h"
 
 namespace {
 
@@ -30,10 +30,7 @@ int RunScreen(const pelk::namedeck::NamedeckOptions& options) {
     return 1;
   }
   toolkit::Toolkit tk(*console);
-  tk.SetClock([] {
-    dos::DateTime now = dos::CurrentClock().Now();
-    return toolkit::LocalTime{{now.year, now.month, now.day}, {now.hour, now.minute, now.second}};
-  });
+  tk.SetClock(screen::WorkstationClock());
   namedeck::NamedeckRun run{tk, options, dos::ProcessEnvironment(), ConnectionMailIdentifier};
   return namedeck::RunNamedeck(run);
 }
