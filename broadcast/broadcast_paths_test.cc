@@ -1,3 +1,6 @@
+// The sender from the connection call, the paths on the volume, and the
+// mail directory the editor and the signature are found from.
+
 #include "broadcast/broadcast_paths.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// broadcast's reading of MAILER.CFG: the mailer's own file, the prefix rule
+// line by line, the start values and a missing file.
+
 #include "broadcast/broadcast_settings.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// The queue jobs of a broadcast byte for byte: one per list line, numbered
+// on from SEQUENCE.SEQ, the message's parts as far as they exist, and no
+// half job after a failure.
+
 #include "broadcast/send_copy.h"
 
 #include <gtest/gtest.h>

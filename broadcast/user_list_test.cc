@@ -1,3 +1,6 @@
+// The user list file: its description, the addressees trimmed, blank lines
+// left out, whatever the line ends.
+
 #include "broadcast/user_list.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The Date: line of outgoing mail for a few dates and zones.
+
 #include "queue/date_line.h"
 
 #include <gtest/gtest.h>
