@@ -140,6 +140,18 @@ Fate Agent::DeliverJob(const fs::path& directory, const queue::JobOnDisk& job) {
   return fate;
 }
 
+Fate Agent::DeliverFromOutside(const netware::emu::Bindery& bindery, const BinderyUser& user,
+                               const std::string& sender, const std::vector<std::string>& lines,
+                               std::string& why) {
+  bindery_ = bindery;
+  Message m{{}, {}, "local/" + user.login_name, sender, lines};
+  last_kept_.clear();
+  std::set<std::string> visited;
+  Fate fate = DeliverLocal(m, user, visited);
+  why = last_kept_;
+  return fate;
+}
+
 Fate Agent::Decide(Message& m) {
   if (queue::JobLocked(m.directory, m.job.number)) return Fate::kKept;
   dos::Result<std::vector<std::string>> text = dos::Fail(dos::kAccessDenied);
@@ -271,6 +283,7 @@ Fate Agent::Return(const Message& m, const std::string& recipient, const std::st
 }
 
 Fate Agent::Keep(const Message& m, const std::string& why) {
+  last_kept_ = why;
   const std::string key = m.label + "\n" + why;
   if (kept_logged_.insert(key).second) Log(m, "kept: " + why);
   return Fate::kKept;

@@ -57,6 +57,14 @@ class Agent {
   /// What happened to one job (its files are removed unless it was kept).
   Fate DeliverJob(const std::filesystem::path& directory, const queue::JobOnDisk& job);
 
+  /// A message from outside the volume (pelk-deliver --local) for `user`,
+  /// delivered as a job's message is: to the mailbox or where the user's
+  /// redirect.dat sends it, with `bindery` for the users a redirect names.
+  /// When it is kept, `why` says what stopped it.
+  Fate DeliverFromOutside(const netware::emu::Bindery& bindery,
+                          const netware::emu::BinderyUser& user, const std::string& sender,
+                          const std::vector<std::string>& lines, std::string& why);
+
  private:
   struct Message;
   void ClearLoneEnvelopes(const std::filesystem::path& directory);
@@ -80,6 +88,7 @@ class Agent {
   netware::emu::Bindery bindery_;
   std::set<std::string> kept_logged_;  // a kept job is logged once per reason
   std::string bindery_problem_;        // the last one logged, until it is gone
+  std::string last_kept_;              // why the last message was kept
   std::map<std::string, std::chrono::steady_clock::time_point> relay_retry_;
 };
 

@@ -11,6 +11,7 @@
 #include "mailbox/lock_file.h"
 #include "platform/dos/paths.h"
 #include "queue/kept_copy.h"
+#include "tools/deliver/mailbox_line_ends.h"
 
 namespace pelk::deliver {
 namespace fs = std::filesystem;
@@ -80,7 +81,7 @@ dos::Status AppendLocked(const fs::path& mailbox, std::string_view entry) {
   const off_t original = info.st_size;
   End end;
   bool ok = FindEnd(fd, original, end);
-  const std::string written = end.prefix + std::string(entry);
+  const std::string written = InMailboxLineEnds(fd, end.prefix + std::string(entry));
   ok = ok && WriteAllAt(fd, written, end.at);
   const off_t new_size = end.at + static_cast<off_t>(written.size());
   ok = ok && (new_size >= original || ::ftruncate(fd, new_size) == 0) && ::fsync(fd) == 0;

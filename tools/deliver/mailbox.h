@@ -35,6 +35,7 @@ std::filesystem::path MailboxLockPath(const std::filesystem::path& mail_director
 
 /// Appends `entry` to the user's mailbox under the lock, waiting up to
 /// `patience` for a live holder (a lock file nobody holds is taken over).
+/// `entry` has CR LF line ends; a mailbox whose lines end in LF gets LF.
 /// The data is on disk before the lock is released. A failed write is
 /// undone, so the mailbox never keeps half a message. kLockViolation when
 /// the lock stayed busy; kAccessDenied when the mailbox or its lock file is

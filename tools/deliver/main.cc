@@ -2,6 +2,8 @@
 //
 //   pelk-deliver --once  [options]   deliver what is queued now, then end
 //   pelk-deliver --watch [options]   keep delivering until stopped
+//   pelk-deliver --local LOGIN...    deliver the message on standard input
+//                                    (local.h)
 //
 // Options:
 //   --volume DIR       the volume's host folder (default: PELKROOT, else Z:)
@@ -27,9 +29,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/dos/paths.h"
-#include "platform/netware/process_shell.h"
 #include "tools/deliver/agent.h"
+#include "tools/deliver/local.h"
 
 namespace {
 
@@ -38,7 +39,9 @@ using namespace pelk;
 
 constexpr const char* kUsage =
     "usage: pelk-deliver --once|--watch [--volume DIR] [--sendmail CMD] [--interval SECS] "
-    "[--log FILE]\n";
+    "[--log FILE]\n"
+    "       pelk-deliver --local LOGIN... [-f SENDER] [--volume DIR] [--log FILE]\n"
+    "       pelk-deliver --help | --version\n";
 
 std::atomic<bool> g_stop{false};
 
@@ -75,25 +78,6 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
   }
   if (o.once == o.watch) return std::nullopt;
   return o;
-}
-
-std::optional<fs::path> VolumeRoot(const Options& o) {
-  if (o.volume) return fs::path(*o.volume);
-  const char* root = std::getenv("PELKROOT");
-  std::string dos_root = root && *root ? root : "Z:\\";
-  auto resolved = dos::ResolvePath(dos_root);
-  if (!resolved) return std::nullopt;
-  return *resolved;
-}
-
-deliver::Volume FindVolume(const Options& o, const fs::path& root) {
-  deliver::Volume volume = deliver::VolumeAt(root);
-  if (!o.volume) {
-    if (auto server = netware::emu::FindServerFolder(netware::emu::ProcessEnvReader())) {
-      volume.system_folder = *server;
-    }
-  }
-  return volume;
 }
 
 enum class Take { kTaken, kBusy, kFailed };
@@ -149,25 +133,57 @@ void Watch(deliver::Agent& agent, Settings& settings, const Options& options) {
   }
 }
 
+constexpr const char* kHelp =
+    "\n"
+    "  --once            deliver every queued job of the volume, then end\n"
+    "  --watch           keep delivering until stopped (SIGTERM, Ctrl-C)\n"
+    "  --local LOGIN...  put the message on standard input into the mailbox of\n"
+    "                    each LOGIN: the mailbox command of the host's mail system.\n"
+    "                    Exit 0 delivered, 65 not a message, 67 unknown user,\n"
+    "                    75 try again later (a reason goes to standard error)\n"
+    "  -f SENDER         with --local: the envelope sender (else the message's\n"
+    "                    Return-Path, else its From: address)\n"
+    "  --volume DIR      the volume's host folder (default: PELKROOT, else Z:)\n"
+    "  --sendmail CMD    relay command for other hosts (default: SYSTEM/SENDMAIL)\n"
+    "  --interval SECS   pause between passes with --watch (default 1)\n"
+    "  --log FILE        append the log there (default: standard output;\n"
+    "                    with --local: no log)\n";
+
+// --help and --version, answered before anything else is looked at.
+std::optional<int> AnswerInfoRequest(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help") {
+      std::cout << kUsage << kHelp;
+      return 0;
+    }
+    if (arg == "--version") {
+      std::cout << "pelk-deliver (Pelk) 1.0\n";
+      return 0;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (auto info = AnswerInfoRequest(argc, argv)) return *info;
+  if (deliver::AsksForLocalDelivery(argc, argv)) {
+    return deliver::RunLocalDelivery({argv + 1, argv + argc}, STDIN_FILENO, std::cerr);
+  }
   auto options = ParseOptions(argc, argv);
   if (!options) {
     std::cerr << kUsage;
     return 2;
   }
-  auto root = VolumeRoot(*options);
-  std::error_code ec;
-  if (!root || !fs::is_directory(*root, ec)) {
-    std::cerr << "pelk-deliver: no volume folder found (use --volume or PELKROOT)\n";
+  std::string problem;
+  auto located = deliver::LocateVolume(options->volume, problem);
+  if (!located) {
+    std::cerr << "pelk-deliver: " << problem << "\n";
     return 1;
   }
-  deliver::Volume volume = FindVolume(*options, *root);
-  if (!fs::is_directory(volume.mail_folder, ec) || !fs::is_directory(volume.system_folder, ec)) {
-    std::cerr << "pelk-deliver: " << root->string() << " holds no MAIL and SYSTEM folders\n";
-    return 1;
-  }
+  const deliver::Volume& volume = *located;
   std::ofstream log_file;
   if (options->log_file) {
     log_file.open(*options->log_file, std::ios::app);

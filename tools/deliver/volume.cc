@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "config/configuration.h"
+#include "platform/dos/paths.h"
+#include "platform/netware/process_shell.h"
 #include "queue/job_read.h"
 
 namespace pelk::deliver {
@@ -40,6 +43,34 @@ fs::path FindNoCase(const fs::path& directory, std::string_view name) {
 
 Volume VolumeAt(const fs::path& root) {
   return {FindNoCase(root, "MAIL"), FindNoCase(root, "SYSTEM")};
+}
+
+std::optional<Volume> LocateVolume(const std::optional<std::string>& folder,
+                                   std::string& problem) {
+  std::optional<fs::path> root;
+  if (folder) {
+    root = fs::path(*folder);
+  } else {
+    const char* pelkroot = std::getenv("PELKROOT");
+    auto resolved = dos::ResolvePath(pelkroot && *pelkroot ? pelkroot : "Z:\\");
+    if (resolved) root = *resolved;
+  }
+  std::error_code ec;
+  if (!root || !fs::is_directory(*root, ec)) {
+    problem = "no volume folder found (use --volume or PELKROOT)";
+    return std::nullopt;
+  }
+  Volume volume = VolumeAt(*root);
+  if (!folder) {
+    if (auto server = netware::emu::FindServerFolder(netware::emu::ProcessEnvReader())) {
+      volume.system_folder = *server;
+    }
+  }
+  if (!fs::is_directory(volume.mail_folder, ec) || !fs::is_directory(volume.system_folder, ec)) {
+    problem = root->string() + " holds no MAIL and SYSTEM folders";
+    return std::nullopt;
+  }
+  return volume;
 }
 
 namespace {

@@ -27,6 +27,12 @@ struct Volume {
 /// found in any case.
 Volume VolumeAt(const std::filesystem::path& root);
 
+/// The volume `folder` names (from --volume), else the one the
+/// environment names (PELKROOT, a host path or a drive, else drive Z:)
+/// with the server folder PELK_SERVER may name. nullopt, with `problem`
+/// saying why, when that folder is missing or holds no MAIL and SYSTEM.
+std::optional<Volume> LocateVolume(const std::optional<std::string>& folder, std::string& problem);
+
 /// `name` in `directory` in whatever case it exists, else as given.
 std::filesystem::path FindNoCase(const std::filesystem::path& directory, std::string_view name);
 
