@@ -1,7 +1,8 @@
 // Two users writing to each other with the real programs: on one fresh
 // volume, Ann's and Bob's mailers run in tmux windows of their own, `dr`
 // is the editor and `pelk-deliver` carries the queue jobs between them;
-// and a message printed to a file. Skipped when tmux or a program is
+// mail piped in from the host's mail system; and a message printed to a
+// file. Skipped when tmux or a program is
 // missing.
 
 #include <gtest/gtest.h>
@@ -203,6 +204,22 @@ TEST_F(ComposeE2eTest, AnnWritesToBobAndBobsReplyReachesAnn) {
   std::string box = ReadFile(ann_.mail_dir / "ANN.MSG");
   EXPECT_NE(box.find("Yes, see you there."), std::string::npos) << box;
   EXPECT_NE(box.find("> Noon at the usual place?"), std::string::npos) << box;
+}
+
+// Mail from the host's mail system, piped into `pelk-deliver --local`,
+// reaches Bob's running mailer within the new-mail period.
+TEST_F(ComposeE2eTest, MailPipedInFromTheHostShowsInTheRunningMailer) {
+  std::unique_ptr<TmuxServer> bob = Mailer(bob_);
+  ASSERT_TRUE(bob->WaitFor("No Mail for BOB"));
+  const std::string exit_code = pelk::testing::Run(
+      "printf 'From: Carol <carol@far.org>\\r\\nSubject: News from outside\\r\\n\\r\\n"
+      "Hello from far away.\\r\\n' | " +
+      Environment() + Quote((bin_ / "pelk-deliver").string()) + " --local bob; echo $?");
+  ASSERT_EQ(exit_code, "0\n");
+  ASSERT_TRUE(ListedSoon(*bob, "News from outside"));
+  EXPECT_NE(bob->ScreenText().find("Carol <carol@far.org>"), std::string::npos);
+  bob->SendKeys("Enter");
+  EXPECT_TRUE(bob->WaitFor("Hello from far away."));
 }
 
 TEST_F(ComposeE2eTest, PrintsTheMessageToTheFileOfItsPort) {
