@@ -13,6 +13,8 @@ namespace {
 
 constexpr char kCtrlZ = 26;
 
+}  // namespace
+
 dos::Result<std::string> ReadEverything(int fd) {
   std::string bytes;
   char buffer[8192];
@@ -24,8 +26,6 @@ dos::Result<std::string> ReadEverything(int fd) {
     bytes.append(buffer, static_cast<std::size_t>(got));
   }
 }
-
-}  // namespace
 
 std::vector<std::string> SplitDosLines(std::string_view bytes) {
   if (auto end = bytes.find(kCtrlZ); end != std::string_view::npos) bytes = bytes.substr(0, end);

@@ -19,6 +19,9 @@ namespace pelk::queue {
 /// directory, a FIFO or any other file that is not a plain one.
 dos::Result<std::vector<std::string>> ReadPlainFileLines(const std::filesystem::path& path);
 
+/// Everything `fd` gives until its end; kDiskRead when a read fails.
+dos::Result<std::string> ReadEverything(int fd);
+
 /// Lines of a DOS text file's bytes, split as ReadPlainFileLines does.
 std::vector<std::string> SplitDosLines(std::string_view bytes);
 

@@ -4,15 +4,14 @@
 #include "tools/deliver/local.h"
 
 #include <sysexits.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <ostream>
 #include <set>
 
 #include "platform/netware/file_server.h"
+#include "queue/job_read.h"
 #include "tools/deliver/agent.h"
 #include "tools/deliver/local_message.h"
 
@@ -57,18 +56,6 @@ Agent AgentFor(const LocalRequest& request) {
   options.log = request.log;
   options.lock_patience = request.lock_patience;
   return Agent(options);
-}
-
-std::optional<std::string> ReadAll(int fd) {
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
-    if (n == 0) return bytes;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
 }
 
 struct CommandLine {
@@ -145,10 +132,8 @@ int RunLocalDelivery(const std::vector<std::string>& args, int input_fd, std::os
   auto line = ParseLocal(args);
   if (!line) return fail(Fails(EX_USAGE, std::string(kLocalUsage)));
   // Read first: a mail system may take a closed pipe for a crash.
-  auto input = ReadAll(input_fd);
-  if (!input) {
-    return fail(Fails(EX_TEMPFAIL, std::string("cannot read the message: ") + std::strerror(errno)));
-  }
+  auto input = queue::ReadEverything(input_fd);
+  if (!input) return fail(Fails(EX_TEMPFAIL, "cannot read the message from standard input"));
   std::string problem;
   auto volume = LocateVolume(line->volume_folder, problem);
   if (!volume) return fail(Fails(EX_TEMPFAIL, problem));
