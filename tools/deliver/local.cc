@@ -5,7 +5,6 @@
 
 #include <sysexits.h>
 
-#include <cstring>
 #include <fstream>
 #include <ostream>
 #include <set>
@@ -115,13 +114,6 @@ LocalOutcome DeliverLocally(const LocalRequest& request, std::string_view input)
     }
   }
   return outcome;
-}
-
-bool AsksForLocalDelivery(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--local") == 0) return true;
-  }
-  return false;
 }
 
 int RunLocalDelivery(const std::vector<std::string>& args, int input_fd, std::ostream& err) {

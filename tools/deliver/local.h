@@ -47,9 +47,6 @@ struct LocalOutcome {
 /// before anything is written.
 LocalOutcome DeliverLocally(const LocalRequest& request, std::string_view input);
 
-/// True when the command line asks for --local.
-bool AsksForLocalDelivery(int argc, char** argv);
-
 /// The whole command: `args` without the program name, the message read
 /// from `input_fd`, the reason for a failure written to `err`. Returns the
 /// exit code.

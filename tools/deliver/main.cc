@@ -30,6 +30,7 @@
 #include <thread>
 
 #include "tools/deliver/agent.h"
+#include "tools/deliver/command_line.h"
 #include "tools/deliver/local.h"
 
 namespace {
@@ -149,28 +150,17 @@ constexpr const char* kHelp =
     "  --log FILE        append the log there (default: standard output;\n"
     "                    with --local: no log)\n";
 
-// --help and --version, answered before anything else is looked at.
-std::optional<int> AnswerInfoRequest(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help") {
-      std::cout << kUsage << kHelp;
-      return 0;
-    }
-    if (arg == "--version") {
-      std::cout << "pelk-deliver (Pelk) 1.0\n";
-      return 0;
-    }
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (auto info = AnswerInfoRequest(argc, argv)) return *info;
-  if (deliver::AsksForLocalDelivery(argc, argv)) {
-    return deliver::RunLocalDelivery({argv + 1, argv + argc}, STDIN_FILENO, std::cerr);
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  switch (deliver::FindInfoRequest(args)) {
+    case deliver::InfoRequest::kHelp: std::cout << kUsage << kHelp; return 0;
+    case deliver::InfoRequest::kVersion: std::cout << "pelk-deliver (Pelk) 1.0\n"; return 0;
+    case deliver::InfoRequest::kNone: break;
+  }
+  if (deliver::AsksForLocalDelivery(args)) {
+    return deliver::RunLocalDelivery(args, STDIN_FILENO, std::cerr);
   }
   auto options = ParseOptions(argc, argv);
   if (!options) {
