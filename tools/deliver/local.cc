@@ -32,14 +32,19 @@ std::vector<BinderyUser> UsersOf(const Bindery& bindery, const std::vector<std::
   std::vector<BinderyUser> users;
   std::set<uint32_t> seen;
   for (const std::string& login : logins) {
-    const BinderyUser* user =
-        netware::emu::LoginNameProblem(login).empty() ? bindery.Find(login) : nullptr;
+    // A name that cannot be a login is not repeated: it may hold anything.
+    if (!netware::emu::LoginNameProblem(login).empty()) {
+      outcome = Fails(EX_NOUSER, "a LOGIN is no login name (letters, digits, - _ . only)");
+      return {};
+    }
+    const BinderyUser* user = bindery.Find(login);
     if (user == nullptr) {
+      const std::string name = netware::emu::UpperAscii(login);
       // The user may stand on a damaged line: the mail waits until it is
       // mended rather than going back to its sender.
       outcome = bindery.damaged.empty()
-                    ? Fails(EX_NOUSER, "no Pelk user " + netware::emu::UpperAscii(login) + " on this volume")
-                    : Fails(EX_TEMPFAIL, "no Pelk user " + login + " and the bindery has damaged lines");
+                    ? Fails(EX_NOUSER, "no Pelk user " + name + " on this volume")
+                    : Fails(EX_TEMPFAIL, "no Pelk user " + name + " and the bindery has damaged lines");
       return {};
     }
     if (seen.insert(user->object_id).second) users.push_back(*user);

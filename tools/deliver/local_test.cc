@@ -123,6 +123,7 @@ TEST(DeliverLocally, RefusesUnknownLoginsAndInputThatIsNoMessage) {
   } cases[] = {
       {"unknown login", {"JSMITH", "GHOST"}, kMessage, EX_NOUSER},
       {"a login that is a path", {"../2B"}, kMessage, EX_NOUSER},
+      {"a login with a line end", {"JSMITH\nX"}, kMessage, EX_NOUSER},
       {"plain text", {"JSMITH"}, "hello\r\n", EX_DATAERR},
       {"nothing", {"JSMITH"}, "", EX_DATAERR},
   };
