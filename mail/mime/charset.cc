@@ -118,6 +118,8 @@ std::size_t Utf8Prefix(std::string_view bytes) {
   }
 }
 
+bool IsLatin1Label(std::string_view label) { return OneOf(Normalise(label), kLatin1); }
+
 bool IsUtf8(std::string_view bytes) { return Utf8Prefix(bytes) == bytes.size(); }
 
 std::string ValidUtf8(std::string_view bytes) {
@@ -135,7 +137,7 @@ std::string ValidUtf8(std::string_view bytes) {
 std::string ToUtf8(std::string_view bytes, std::string_view label) {
   const std::string name = Normalise(label);
   if (OneOf(name, kUtf8)) return RepairUtf8(bytes);
-  const bool latin1 = OneOf(name, kLatin1);
+  const bool latin1 = IsLatin1Label(name);
   if (!latin1 && !OneOf(name, kNoLabel) && IsPlainName(name)) {
     ToUtf8Converter labelled(name);
     std::string out;

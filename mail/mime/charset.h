@@ -17,6 +17,10 @@ namespace pelk::mime {
 /// input.
 std::string ToUtf8(std::string_view bytes, std::string_view label);
 
+/// Whether `label` (any case) names Latin-1 or Windows-1252, whose text is
+/// read as Windows-1252.
+bool IsLatin1Label(std::string_view label);
+
 /// Whether `bytes` is valid UTF-8 (ASCII and NUL included).
 bool IsUtf8(std::string_view bytes);
 

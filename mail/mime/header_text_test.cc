@@ -25,6 +25,12 @@ TEST(DecodeHeaderTextTest, EncodedWords) {
        "Sommerfest über dem Rhein"},
       {"ISO-8859-15", "=?iso-8859-15?q?Preis_=A4_5?=", "Preis € 5"},
       {"Windows-1252", "=?windows-1252?Q?=93quoted=94_=96_dash?=", "“quoted” – dash"},
+      // Latin-1 labels on Windows-1252 text, as common mail programs write
+      // them: read as the superset, language tag and all.
+      {"Latin-1 holding Windows-1252", "=?iso-8859-1?Q?Preis_10_=80_=93Angebot=94?=",
+       "Preis 10 € “Angebot”"},
+      {"Latin-1 B with a language", "=?ISO-8859-1*de?B?gCDf?=", "€ ß"},
+      {"latin1 beside UTF-8", "=?latin1?Q?=80?= =?UTF-8?Q?_=E2=82=AC?=", "€ €"},
       {"plain text around words", "Re: =?UTF-8?Q?K=C3=B6ln?= meeting", "Re: Köln meeting"},
       {"malformed word stays", "=?UTF-8?B?bad", "=?UTF-8?B?bad"},
       {"raw 8-bit UTF-8", "K\xC3\xB6ln", "Köln"},
