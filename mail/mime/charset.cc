@@ -120,6 +120,8 @@ std::size_t Utf8Prefix(std::string_view bytes) {
 
 bool IsLatin1Label(std::string_view label) { return OneOf(Normalise(label), kLatin1); }
 
+bool IsNoLabel(std::string_view label) { return OneOf(Normalise(label), kNoLabel); }
+
 bool IsUtf8(std::string_view bytes) { return Utf8Prefix(bytes) == bytes.size(); }
 
 std::string ValidUtf8(std::string_view bytes) {
@@ -138,7 +140,7 @@ std::string ToUtf8(std::string_view bytes, std::string_view label) {
   const std::string name = Normalise(label);
   if (OneOf(name, kUtf8)) return RepairUtf8(bytes);
   const bool latin1 = IsLatin1Label(name);
-  if (!latin1 && !OneOf(name, kNoLabel) && IsPlainName(name)) {
+  if (!latin1 && !IsNoLabel(name) && IsPlainName(name)) {
     ToUtf8Converter labelled(name);
     std::string out;
     if (labelled.Ok()) {

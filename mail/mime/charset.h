@@ -21,6 +21,11 @@ std::string ToUtf8(std::string_view bytes, std::string_view label);
 /// read as Windows-1252.
 bool IsLatin1Label(std::string_view label);
 
+/// Whether `label` (any case) says no more than "some 8-bit text"
+/// (us-ascii, unknown-8bit, ...), whose text is UTF-8 when it is valid
+/// UTF-8 and Windows-1252 otherwise.
+bool IsNoLabel(std::string_view label);
+
 /// Whether `bytes` is valid UTF-8 (ASCII and NUL included).
 bool IsUtf8(std::string_view bytes);
 

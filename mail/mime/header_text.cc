@@ -15,34 +15,45 @@ namespace {
 constexpr std::string_view kMimeHeaders[] = {"mime-version:", "content-type:",
                                              "content-transfer-encoding:"};
 constexpr std::string_view kWindows1252 = "windows-1252";
+constexpr std::string_view kUnknown8bit = "unknown-8bit";
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() &&
          g_ascii_strncasecmp(text.data(), prefix.data(), prefix.size()) == 0;
 }
 
-// Mail that says Latin-1 often holds Windows-1252 (the euro sign, curly
-// quotes), so its encoded words are read as that superset, as its parts
-// are. Only the label of a well-formed word start "=?label?B?" or
-// "=?label?Q?" changes; a language after "*" goes with it.
-std::string Latin1WordsAsWindows1252(std::string text) {
+// Labels are hints, as they are for parts: mail that says Latin-1 often
+// holds Windows-1252 (the euro sign, curly quotes), and mail that says
+// us-ascii may hold anything. Such words are read as Windows-1252, or as
+// UTF-8 else Windows-1252 (GMime's "unknown-8bit" with our fallbacks).
+// Only the label of a well-formed word start "=?label?B?" or "=?label?Q?"
+// changes; a language after "*" goes with it.
+std::string_view WordCharset(std::string_view label) {
+  if (IsLatin1Label(label)) return kWindows1252;
+  if (IsNoLabel(label)) return kUnknown8bit;
+  return label;
+}
+
+// Built piece by piece, so a huge header of many words stays linear.
+std::string RelabelWords(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
   std::size_t at = 0;
-  while ((at = text.find("=?", at)) != std::string::npos) {
-    const std::size_t label = at + 2;
-    const std::size_t end = text.find('?', label);
-    if (end == std::string::npos) break;
+  while (at < text.size()) {
+    const std::size_t start = text.find("=?", at);
+    const std::size_t end = start == std::string_view::npos ? start : text.find('?', start + 2);
+    if (end == std::string_view::npos) break;
+    const std::size_t label = start + 2;
     const bool word = end + 2 < text.size() && text[end + 2] == '?' &&
                       std::string_view("BbQq").find(text[end + 1]) != std::string_view::npos;
-    const std::size_t name_end = std::min(text.find('*', label), end);
-    const std::string_view name = std::string_view(text).substr(label, name_end - label);
-    if (word && IsLatin1Label(name)) {
-      text.replace(label, name_end - label, kWindows1252);
-      at = label + kWindows1252.size();
-    } else {
-      at = label;
-    }
+    std::string_view name = text.substr(label, end - label);
+    name = name.substr(0, name.find('*'));
+    out.append(text.substr(at, label - at));
+    out.append(word ? WordCharset(name) : name);
+    at = label + name.size();
   }
-  return text;
+  out.append(text.substr(std::min(at, text.size())));
+  return out;
 }
 
 }  // namespace
@@ -61,7 +72,7 @@ std::string DecodeHeaderText(std::string_view raw) {
   }
   std::string text = internal::TakeGString(
       g_mime_utils_header_decode_text(internal::ParserOptions(),
-                                      Latin1WordsAsWindows1252(std::move(unfolded)).c_str()));
+                                      RelabelWords(unfolded).c_str()));
   std::size_t first = text.find_first_not_of(" \t");
   if (first == std::string::npos) return {};
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);

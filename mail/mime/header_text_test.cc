@@ -31,6 +31,10 @@ TEST(DecodeHeaderTextTest, EncodedWords) {
        "Preis 10 € “Angebot”"},
       {"Latin-1 B with a language", "=?ISO-8859-1*de?B?gCDf?=", "€ ß"},
       {"latin1 beside UTF-8", "=?latin1?Q?=80?= =?UTF-8?Q?_=E2=82=AC?=", "€ €"},
+      // Labels that name no set: UTF-8 when it is, else Windows-1252.
+      {"us-ascii holding UTF-8", "=?us-ascii?Q?caf=C3=A9?=", "café"},
+      {"x-unknown holding Windows-1252", "=?x-unknown?Q?caf=E9_=80?=", "café €"},
+      {"a non-word start is left alone", "=?us-ascii?X?=E9?= 100%=?", "=?us-ascii?X?=E9?= 100%=?"},
       {"plain text around words", "Re: =?UTF-8?Q?K=C3=B6ln?= meeting", "Re: Köln meeting"},
       {"malformed word stays", "=?UTF-8?B?bad", "=?UTF-8?B?bad"},
       {"raw 8-bit UTF-8", "K\xC3\xB6ln", "Köln"},
