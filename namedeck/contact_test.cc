@@ -266,6 +266,37 @@ TEST_F(ContactCommandTest, ImportThenExportThenImportAgain) {
   for (int n = 1; n <= 3; ++n) EXPECT_EQ(again.entry(n), first.entry(n)) << n;
 }
 
+// A control character in an imported value would end its line in the book,
+// or (Ctrl-Z) the whole book, when it is read again: every entry after it
+// would be lost at the next save.
+TEST_F(ContactCommandTest, ControlCharactersInContactsNeverReachTheBook) {
+  folder_.Write("in.vcf",
+                "BEGIN:VCARD\r\nVERSION:2.1\r\n"
+                "FN;ENCODING=QUOTED-PRINTABLE:Bad=1AName\r\n"
+                "NICKNAME;ENCODING=QUOTED-PRINTABLE:b=00d\r\n"
+                "EMAIL:bad@x.org\r\n"
+                "ADR;ENCODING=QUOTED-PRINTABLE:;;street=0Aone=0Dtwo;;;;\r\n"
+                "NOTE;ENCODING=QUOTED-PRINTABLE:bell=07here\r\n"
+                "END:VCARD\r\n"
+                "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:After\r\nEMAIL:after@x.org\r\nEND:VCARD\r\n");
+  ASSERT_EQ(Run(Action::kImport, File("in.vcf")), 0) << err_.str();
+  AddressBook book;
+  ASSERT_TRUE(Load(book, Book()).ok());
+  ASSERT_EQ(book.count(), 2);
+  EXPECT_EQ(book.entry(1).real_name.str(), "Bad Name");
+  EXPECT_EQ(book.entry(1).nickname.str(), "b d");
+  EXPECT_EQ(book.entry(1).address[0].str(), "street");
+  EXPECT_EQ(book.entry(1).address[1].str(), "one two");
+  EXPECT_EQ(book.entry(1).comments.str(), "bell here");
+  EXPECT_EQ(book.entry(2).mailbox.str(), "after@x.org");
+  const std::string bytes = folder_.Read("namedeck.dat");
+  for (char ch : bytes) {
+    if (ch != '\r' && ch != '\n') {
+      EXPECT_GE(static_cast<unsigned char>(ch), 0x20u);
+    }
+  }
+}
+
 TEST_F(ContactCommandTest, ProblemsAreToldAndLeaveTheBookAlone) {
   folder_.Write("list.csv", "name,email\nAnn,ann@x\n");
   EXPECT_EQ(Run(Action::kImport, File("list.csv")), 1);
