@@ -27,6 +27,18 @@ std::string BackupPath(std::string_view book_path) {
   return std::string(book_path.substr(0, dot)) + ".bak";
 }
 
+namespace {
+
+// No write permission at all (DOS's read-only attribute), or none for us:
+// the save's rename would replace the file all the same.
+bool WriteProtected(const std::string& host_path) {
+  struct stat st;
+  if (::stat(host_path.c_str(), &st) != 0) return false;
+  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(host_path.c_str(), W_OK) != 0;
+}
+
+}  // namespace
+
 BookSession::BookSession(std::string path) : path_(std::move(path)) {}
 
 BookSession::~BookSession() {
@@ -54,6 +66,9 @@ dos::Result<LoadOutcome> BookSession::Open(AddressBook& book, const ConversionHo
     read_error_ = outcome.error();
     read_only_ = ReadOnlyReason::kUnreadable;
     return outcome;
+  }
+  if (outcome->found && read_only_ == ReadOnlyReason::kNone && WriteProtected(host_)) {
+    read_only_ = ReadOnlyReason::kReadOnlyFile;
   }
   declined_ = outcome->declined;
   line_ends_ = outcome->line_ends;

@@ -6,7 +6,8 @@
 //   system drops when the process ends, however it ends). A second copy of
 //   the program on the same book finds the lock taken and works read-only.
 // - A book that exists but cannot be read is never written in that run, so
-//   the sample entry shown in its place cannot replace it.
+//   the sample entry shown in its place cannot replace it; nor is a book
+//   whose file the user made read-only.
 // - Only a changed book is saved, and never over a file that changed on
 //   disk since it was read (an editor, or a copy that started before the
 //   book existed).
@@ -23,7 +24,12 @@
 namespace pelk::namedeck {
 
 /// Why this run never writes the book.
-enum class ReadOnlyReason { kNone, kInUse, kUnreadable };
+enum class ReadOnlyReason {
+  kNone,
+  kInUse,         ///< another copy holds it
+  kUnreadable,    ///< it exists but could not be read
+  kReadOnlyFile,  ///< its file may not be written (no write permission)
+};
 
 /// What a file looked like when it was read; equal stamps mean unchanged.
 struct FileStamp {

@@ -65,6 +65,25 @@ TEST_F(BookSessionTest, AnUnreadableBookIsNeverWritten) {
   EXPECT_TRUE(fs::is_directory(dir_ / "namedeck.dat"));
 }
 
+// A book file made read-only (no write permission, as DOS's read-only
+// attribute) is the user's "do not change": a save would replace it all
+// the same, through the temporary file renamed over it.
+TEST_F(BookSessionTest, AReadOnlyBookFileIsNeverReplaced) {
+  Write("namedeck.dat", Book("old@x"));
+  fs::permissions(dir_ / "namedeck.dat", fs::perms::owner_read | fs::perms::group_read);
+  AddressBook book;
+  BookSession session(Path());
+  ASSERT_TRUE(session.Open(book).ok());
+  EXPECT_EQ(session.read_only(), ReadOnlyReason::kReadOnlyFile);
+  EXPECT_EQ(book.Current().mailbox.str(), "old@x");
+  book.Current().mailbox = "new@x";
+  session.MarkChanged();
+  EXPECT_EQ(session.SaveIfChanged(book).result, SaveResult::kNothingToSave);
+  EXPECT_EQ(Read("namedeck.dat"), Book("old@x"));
+  EXPECT_EQ(fs::status(dir_ / "namedeck.dat").permissions(),
+            fs::perms::owner_read | fs::perms::group_read);
+}
+
 TEST_F(BookSessionTest, ABookChangedOnDiskIsNotOverwritten) {
   struct Case {
     const char* what;

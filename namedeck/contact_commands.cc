@@ -99,6 +99,10 @@ int Import(const std::string& path, const std::string& file, std::ostream& out, 
     err << "namedeck: the book " << Shown(path) << " is open in NameDeck; quit it first\n";
     return 1;
   }
+  if (session.read_only() == ReadOnlyReason::kReadOnlyFile) {
+    err << "namedeck: the book " << Shown(path) << " is read-only; nothing was imported\n";
+    return 1;
+  }
   if (!loaded.found) book.Replace({});  // a new book starts without the sample entry
   const ImportReport report = ImportContacts(book, ReadContacts(format, text));
   if (report.taken > 0) session.MarkChanged();

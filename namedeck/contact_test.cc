@@ -315,5 +315,15 @@ TEST_F(ContactCommandTest, ProblemsAreToldAndLeaveTheBookAlone) {
   EXPECT_EQ(folder_.Read("namedeck.dat"), "v3\r\n");
 }
 
+TEST_F(ContactCommandTest, AReadOnlyBookIsNotImportedInto) {
+  folder_.Write("in.vcf", std::string(kPhone));
+  folder_.Write("namedeck.dat", "v3\r\n");
+  std::filesystem::permissions(Book(), std::filesystem::perms::owner_read);
+  EXPECT_EQ(Run(Action::kImport, File("in.vcf")), 1);
+  EXPECT_EQ(out_.str(), "");
+  EXPECT_EQ(err_.str(), "namedeck: the book " + Book() + " is read-only; nothing was imported\n");
+  EXPECT_EQ(folder_.Read("namedeck.dat"), "v3\r\n");
+}
+
 }  // namespace
 }  // namespace pelk::namedeck

@@ -99,6 +99,7 @@ inline constexpr std::string_view kInUseNotice =
     " Another NameDeck has this book open: changes are off ";
 inline constexpr std::string_view kUnreadableNotice =
     " The book cannot be read: changes are off ";
+inline constexpr std::string_view kReadOnlyNotice = " The book is read-only: changes are off ";
 inline constexpr std::string_view kBookFullNotice = " The book is full: 100 entries ";
 inline constexpr std::string_view kChangedOnDiskNotice =
     " The book was changed by someone else: NOT saved ";

@@ -87,13 +87,21 @@ void NamedeckApp::Run(Command command) {
 
 void NamedeckApp::Redraw() { screen_.DrawForm(book_); }
 
-bool NamedeckApp::RefuseChange() {
-  switch (session_.read_only()) {
-    case ReadOnlyReason::kNone: return false;
-    case ReadOnlyReason::kInUse: screen_.ShowNotice(kInUseNotice); return true;
-    case ReadOnlyReason::kUnreadable: screen_.ShowNotice(kUnreadableNotice); return true;
+std::string_view ReadOnlyNotice(ReadOnlyReason reason) {
+  switch (reason) {
+    case ReadOnlyReason::kNone: return {};
+    case ReadOnlyReason::kInUse: return kInUseNotice;
+    case ReadOnlyReason::kUnreadable: return kUnreadableNotice;
+    case ReadOnlyReason::kReadOnlyFile: return kReadOnlyNotice;
   }
-  return false;
+  return {};
+}
+
+bool NamedeckApp::RefuseChange() {
+  const std::string_view notice = ReadOnlyNotice(session_.read_only());
+  if (notice.empty()) return false;
+  screen_.ShowNotice(notice);
+  return true;
 }
 
 void NamedeckApp::Help() {

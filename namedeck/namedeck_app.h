@@ -3,6 +3,7 @@
 // Edit, Find, Delete, Print and moving through the book) over one form.
 
 #include <string>
+#include <string_view>
 
 #include "namedeck/address_book.h"
 #include "namedeck/book_session.h"
@@ -20,6 +21,10 @@ enum class Command {
 
 /// The command a key stands for; F1 to F10 count as the digits 1 to 9 and 0.
 Command CommandFor(toolkit::KeyInput key);
+
+/// What the message row says when changes are off for `reason`; empty for
+/// kNone.
+std::string_view ReadOnlyNotice(ReadOnlyReason reason);
 
 class NamedeckApp {
  public:

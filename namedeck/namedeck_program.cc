@@ -31,8 +31,8 @@ bool AskToConvert(DeckScreen& screen) {
 }
 
 void TellReadOnly(DeckScreen& screen, const BookSession& session) {
-  if (session.read_only() == ReadOnlyReason::kInUse) screen.ShowNotice(kInUseNotice);
-  if (session.read_only() == ReadOnlyReason::kUnreadable) screen.ShowNotice(kUnreadableNotice);
+  const std::string_view notice = ReadOnlyNotice(session.read_only());
+  if (!notice.empty()) screen.ShowNotice(notice);
 }
 
 // The save at the end; false when a changed book stays unsaved.

@@ -410,26 +410,6 @@ TEST(NamedeckProgram, TheConversionPromptWaitsForEnterAndEscLeaves) {
   EXPECT_FALSE(leaving.folder().Exists("namedeck.bak"));
 }
 
-TEST(NamedeckProgram, ASecondCopyIsToldAndChangesNothing) {
-  DeckRig rig;
-  const std::string book = BookBytes(Seven());
-  rig.folder().Write("namedeck.dat", book);
-  BookSession first(rig.env()["NAMEDECK"]);
-  AddressBook first_book;
-  ASSERT_TRUE(first.Open(first_book).ok());
-  HeadlessBackend& k = rig.keys();
-  Enter(k);       // the notice at the start
-  Ext(k, tkc::kF5);  // refused, with the notice again
-  EXPECT_FALSE(rig.Run());
-  EXPECT_EQ(MessageAt(rig, kInUseNotice), kInUseNotice);
-
-  DeckRig quitting;
-  quitting.env() = rig.env();
-  Quit(Enter(Ext(Enter(quitting.keys()), tkc::kF2)));
-  ASSERT_TRUE(quitting.Run());
-  EXPECT_EQ(rig.folder().Read("namedeck.dat"), book);
-}
-
 TEST(NamedeckProgram, AnUnreadableBookIsToldAndNeverReplaced) {
   DeckRig rig;
   std::filesystem::create_directory(rig.folder().path() / "namedeck.dat");
@@ -438,6 +418,43 @@ TEST(NamedeckProgram, AnUnreadableBookIsToldAndNeverReplaced) {
   EXPECT_FALSE(rig.Run());
   EXPECT_EQ(MessageAt(rig, kUnreadableNotice), kUnreadableNotice);
   EXPECT_EQ(Position(rig), "1/1   ");
+}
+
+// A book another copy holds, and a book file made read-only: told at the
+// start and at every change, and left as it was.
+TEST(NamedeckProgram, ABookThatMayNotBeChangedIsToldAndLeftAlone) {
+  struct Case {
+    const char* what;
+    std::string_view notice;
+    bool held_elsewhere;
+  } cases[] = {{"a second copy", kInUseNotice, true},
+               {"a read-only file", kReadOnlyNotice, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeckRig rig;
+    const std::string book = BookBytes(Seven());
+    rig.folder().Write("namedeck.dat", book);
+    BookSession first(rig.env()["NAMEDECK"]);
+    AddressBook first_book;
+    if (c.held_elsewhere) {
+      ASSERT_TRUE(first.Open(first_book).ok());
+    } else {
+      std::filesystem::permissions(rig.folder().path() / "namedeck.dat",
+                                   std::filesystem::perms::owner_read);
+    }
+    HeadlessBackend& k = rig.keys();
+    Enter(k);          // the notice at the start
+    Ext(k, tkc::kF5);  // refused, with the notice again
+    EXPECT_FALSE(rig.Run());
+    EXPECT_EQ(MessageAt(rig, c.notice), c.notice);
+
+    DeckRig quitting;
+    quitting.env() = rig.env();
+    Quit(Enter(Ext(Enter(quitting.keys()), tkc::kF2)));
+    ASSERT_TRUE(quitting.Run());
+    EXPECT_EQ(quitting.code(), 0);
+    EXPECT_EQ(rig.folder().Read("namedeck.dat"), book);
+  }
 }
 
 TEST(NamedeckProgram, AFailedSaveIsToldAndEndsWithCode1) {
