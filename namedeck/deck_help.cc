@@ -17,11 +17,14 @@ constexpr int kStampLineStart = 60;
 constexpr unsigned char kVertical = 179, kHorizontal = 196, kCornerUp = 192, kCornerDown = 217;
 constexpr unsigned char kArrowRight = 16, kArrowLeft = 17;
 
-// Room on the storage line after its label, and on the rows below it.
+// Room on the storage line after its label, and on a whole row of the
+// window from the text column on.
 constexpr std::string_view kStorageLabel = "NAMEDECK will store information in: ";
 constexpr int kPathFirstRoom = kInsideRight - kTextColumn - static_cast<int>(kStorageLabel.size()) + 1;
-constexpr int kPathRowRoom = kInsideRight - kTextColumn + 1;
+constexpr int kRowRoom = kInsideRight - kTextColumn + 1;
 constexpr int kStorageRow = 13;
+constexpr int kPrinterRow = 6;
+constexpr std::size_t kPrinterRows = 2;  // rows T+6 and T+7
 constexpr int kLastHintRow = 15;
 constexpr int kLastPathRow = 16;
 
@@ -45,31 +48,42 @@ void PageOne(DeckScreen& s) {
   EndPage(s);
 }
 
+// `text` cut into `first_room` characters and whole rows of the window's
+// inside below, at most `most` rows; what does not fit is left out.
+std::vector<std::string> WrapRows(std::string_view text, std::size_t first_room, std::size_t most) {
+  std::vector<std::string> rows{std::string(text.substr(0, first_room))};
+  for (std::size_t at = first_room; at < text.size() && rows.size() < most; at += kRowRoom) {
+    rows.push_back(std::string(text.substr(at, kRowRoom)));
+  }
+  return rows;
+}
+
 // The path cut into the storage line's rest and whole rows below it; a path
 // too long for the window keeps its end, which names the file.
 std::vector<std::string> PathRows(std::string path) {
-  const std::size_t room = kPathFirstRoom + kPathRowRoom * (kLastPathRow - kStorageRow);
+  const std::size_t room = kPathFirstRoom + kRowRoom * (kLastPathRow - kStorageRow);
   if (path.size() > room) path = "..." + path.substr(path.size() - (room - 3));
-  std::vector<std::string> rows{path.substr(0, kPathFirstRoom)};
-  for (std::size_t at = kPathFirstRoom; at < path.size(); at += kPathRowRoom) {
-    rows.push_back(path.substr(at, kPathRowRoom));
-  }
-  return rows;
+  return WrapRows(path, kPathFirstRoom, kLastPathRow - kStorageRow + 1);
+}
+
+void WrappedText(DeckScreen& s, int below, const std::vector<std::string>& rows) {
+  for (std::size_t i = 0; i < rows.size(); ++i) Text(s, kTextColumn, below + static_cast<int>(i), rows[i]);
 }
 
 void PageTwo(DeckScreen& s, const HelpFacts& facts) {
   BeginPage(s);
   Text(s, kTextColumn, 4, "NAMEDECK will use a mouse if your mouse driver is loaded.");
-  Text(s, kTextColumn, 6, "ALT-P will print the current entry to the " + facts.printer + ": printer.");
+  // A printer that is a host file may need the empty row below.
+  WrappedText(s, kPrinterRow,
+              WrapRows("ALT-P will print the current entry to the " + facts.printer + ": printer.",
+                       kRowRoom, kPrinterRows));
   Text(s, kTextColumn, 8, "C>NAMEDECK /B    {forces black&white mode}");
   Text(s, kTextColumn, 9, "C>NAMEDECK /C    {forces color mode}");
   Text(s, kTextColumn, 10, "C>NAMEDECK /N    {novell version}");
   Text(s, kTextColumn, 11, "C>NAMEDECK /W    {Disable the onscreen clock}");
-  const std::vector<std::string> rows = PathRows(facts.book_path);
-  Text(s, kTextColumn, kStorageRow, std::string(kStorageLabel) + rows[0]);
-  for (std::size_t i = 1; i < rows.size(); ++i) {
-    Text(s, kTextColumn, kStorageRow + static_cast<int>(i), rows[i]);
-  }
+  std::vector<std::string> rows = PathRows(facts.book_path);
+  rows[0] = std::string(kStorageLabel) + rows[0];
+  WrappedText(s, kStorageRow, rows);
   const int hint = kStorageRow + static_cast<int>(rows.size());
   if (!facts.network_mode && hint + 1 <= kLastHintRow) {
     Text(s, kTextColumn, hint, "From DOS, Type  C>SET NAMEDECK=c:\\spool\\namedeck.dat");

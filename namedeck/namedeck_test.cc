@@ -303,6 +303,21 @@ TEST(NamedeckProgram, HelpPagesInTurn) {
   EXPECT_TRUE(four.Contains("NAMEDECK - Personal database for the PELK Mailer"));
 }
 
+// A printer that is a host file easily passes the end of the window: the
+// line goes on below it rather than over the frame.
+TEST(NamedeckProgram, HelpPageTwoKeepsALongPrinterInsideTheWindow) {
+  DeckRig rig;
+  rig.folder().Write("MAILER.CFG", "Printer:   /home/jsmith/printouts/namedeck-entries.txt\r\n");
+  Enter(Ext(rig.keys(), tkc::kF1));
+  EXPECT_FALSE(rig.Run());
+  EXPECT_EQ(rig.Inside(kT + 6),
+            "   ALT-P will print the current entry to the /home/jsmith/printouts/n");
+  EXPECT_EQ(rig.Text(9, kT + 7, 34), "amedeck-entries.txt: printer.     ");
+  EXPECT_EQ(rig.At(75, kT + 6).ch, 186);  // the frame
+  EXPECT_EQ(rig.At(76, kT + 6).ch, 177);  // the shaded background
+  EXPECT_TRUE(rig.Contains("C>NAMEDECK /B    {forces black&white mode}"));
+}
+
 TEST(NamedeckProgram, HelpPageTwoHintsOutsideNetworkModeOnly) {
   DeckRig rig;
   rig.env()["NAMEDECK"] = "\\spool\\namedeck.dat";
