@@ -31,6 +31,17 @@ inline bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && AsciiUpper(text.substr(0, prefix.size())) == AsciiUpper(prefix);
 }
 
+/// `text` with every control character (below 32) made a blank: in the
+/// book file one would end a line or, a Ctrl-Z, the whole book when it is
+/// read again, and the entries after it would be lost at the next save.
+inline std::string BlankControls(std::string_view text) {
+  std::string out(text);
+  for (char& ch : out) {
+    if (static_cast<unsigned char>(ch) < 0x20) ch = ' ';
+  }
+  return out;
+}
+
 /// `text` without spaces at either end (the book's rule for every value).
 inline std::string_view TrimSpaces(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);

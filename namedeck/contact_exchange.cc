@@ -14,20 +14,9 @@ constexpr std::size_t kFoldOctets = 75;
 
 std::string FoldedKey(std::string_view mailbox) { return AsciiLower(TrimBlanks(mailbox)); }
 
-// The book's text: code page 437 without control characters, which in the
-// book file would end a line or (Ctrl-Z) the whole book when it is read
-// again. They become blanks, as line ends in a value do.
-std::string BookText(std::string_view utf8) {
-  std::string text = netware::emu::Utf8ToCp437(utf8);
-  for (char& ch : text) {
-    if (static_cast<unsigned char>(ch) < 0x20) ch = ' ';
-  }
-  return text;
-}
-
 template <std::size_t W>
 void Put(config::Text<W>& field, std::string_view utf8, int& cut) {
-  const std::string text(TrimBlanks(BookText(utf8)));
+  const std::string text(TrimBlanks(BlankControls(netware::emu::Utf8ToCp437(utf8))));
   if (text.size() > W) ++cut;
   field = TrimBlanks(std::string_view(text).substr(0, W));
 }

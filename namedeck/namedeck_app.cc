@@ -141,7 +141,8 @@ void NamedeckApp::EditField(const FieldPlace& place) {
                            value);
     screen_.tk().CursorOff();
   }
-  SetField(book_.Current(), place.field, TrimSpaces(value));
+  // The scrolling field takes control keys (Ctrl-Z, Ctrl-J) as characters.
+  SetField(book_.Current(), place.field, TrimSpaces(BlankControls(value)));
   screen_.ShowEntry(book_);
 }
 

@@ -95,6 +95,29 @@ TEST(NamedeckProgram, AddFillsTheFieldsInOrderAndQuitSavesVersion3) {
   EXPECT_EQ(rig.folder().Read("namedeck.dat").substr(0, 4), "v3\r\n");
 }
 
+// The scrolling fields take control keys as characters (Ctrl-Z, Ctrl-J,
+// an Esc run into Enter): in the book file one would end the record's line
+// or, a Ctrl-Z, the whole book, and the entries after it would be lost.
+TEST(NamedeckProgram, ControlCharactersTypedIntoAFieldNeverReachTheBook) {
+  DeckRig rig;
+  rig.folder().Write("namedeck.dat", BookBytes(Seven()));
+  HeadlessBackend& k = rig.keys();
+  Ext(k, tkc::kF6);
+  Enter(k);                                                         // nickname
+  Enter(k.Key(0x2C, 26).Type("Jr"));                                // real name: Ctrl-Z
+  Enter(Enter(Enter(Enter(Enter(k)))));                             // phone, addresses
+  Enter(k.Key(0x24, 10).Key(0x2E, 3).Type("x"));                    // mailbox: Ctrl-J, Ctrl-C
+  Enter(k);                                                         // comments
+  Quit(k);
+  ASSERT_TRUE(rig.Run());
+  AddressBook saved;
+  ASSERT_TRUE(Load(saved, rig.env()["NAMEDECK"]).ok());
+  ASSERT_EQ(saved.count(), 7);
+  EXPECT_EQ(saved.entry(1).real_name.str(), "Ann Lee Jr");
+  EXPECT_EQ(saved.entry(1).mailbox.str(), "ann@x  x");
+  EXPECT_EQ(saved.entry(7).nickname.str(), "gus");
+}
+
 TEST(NamedeckProgram, KeysOfTheCommandTable) {
   struct Case {
     const char* what;
