@@ -242,6 +242,7 @@ void Editor::PaintStatus(int index) {
   if (config_.InsertMode) Place(line, kInsertFlagCol, "I");
   if (config_.AutoIndent) Place(line, kIndentFlagCol, "A");
   if (config_.WordWrap) Place(line, kWrapFlagCol, "W");
+  PlaceMacroFlag(line);
   std::string memory = std::to_string(model_.heap().TotalFree() / 1024) + "k";
   Place(line, kMemoryCol, memory.substr(0, kModifiedCol - kMemoryCol));
   constexpr int kBoxFlagCol = 23;

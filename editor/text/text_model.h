@@ -33,6 +33,10 @@ class ModelHooks {
   virtual void BufferClosing(const TextBuffer& /*buffer*/) {}
   /// A Yes/No question; true for Yes. Without a screen the answer is Yes.
   virtual bool Confirm(std::string_view /*question*/) { return true; }
+  /// The break key: a long operation clears it when it starts and stops
+  /// when BreakPressed becomes true.
+  virtual void ClearBreak() {}
+  virtual bool BreakPressed() { return false; }
 };
 
 /// Messages of the text model, as the user sees them.
