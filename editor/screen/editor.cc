@@ -227,6 +227,10 @@ const std::array<Editor::Handler, kCommandCount>& Editor::Handlers() {
     set(Cmd::MacroJumpFalse, &Editor::MacroJumpFalse);
     set(Cmd::MacroJumpTrue, &Editor::MacroJumpTrue);
     set(Cmd::MacroJump, &Editor::MacroJump);
+    // Search and replace.
+    set(Cmd::Find, &Editor::Find);
+    set(Cmd::FindReplace, &Editor::FindReplace);
+    set(Cmd::RepeatFind, &Editor::RepeatFind);
     return t;
   }();
   return table;

@@ -16,6 +16,8 @@
 #include "editor/config/key_codes.h"
 #include "editor/macros/macro_player.h"
 #include "editor/macros/macro_table.h"
+#include "editor/search/search_options.h"
+#include "editor/search/search_text.h"
 #include "editor/text/text_model.h"
 #include "platform/console/console.h"
 #include "platform/dos/clock.h"
@@ -353,6 +355,30 @@ class Editor : public ModelHooks {
   bool break_pressed_ = false;
   std::chrono::milliseconds break_interval_{50};
   std::chrono::steady_clock::time_point next_break_poll_{};
+
+  // --- Search and replace (cmd_find.cc) ---
+  enum class ReplaceAnswer { kYes, kNo, kOnly, kRest, kQuit };
+  enum class ReplaceDone { kMade, kTooLong, kFailed };
+  /// The text Find found, drawn in the highlight colour by the next repaint.
+  struct Highlight {
+    bool on = false;
+    LineNo line = 0;
+    int from = 0;  ///< screen columns [from, to)
+    int to = 0;
+  };
+  bool Find(); bool FindReplace(); bool RepeatFind();
+  bool AskSearch(bool replace);
+  std::optional<SearchScope> MakeScope(bool first, size_t skip);
+  bool RunFind(bool first);
+  bool RunReplace(bool first);
+  void GoToMatch(const SearchHit& hit, size_t length);
+  ReplaceAnswer AskReplace();
+  ReplaceDone ReplaceAt(const SearchHit& hit, size_t length);
+  void ReportReplaced(int64_t made, int64_t not_made);
+  void PaintHighlight(int index, LineNo n, int screen_row);
+
+  SearchState search_;
+  Highlight highlight_;
 };
 
 }  // namespace pelk::editor

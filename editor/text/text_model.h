@@ -155,6 +155,13 @@ class TextModel {
   /// Tab widths and C mode from the buffer's name.
   void DeriveFileSettings(TextBuffer& buffer);
 
+  // --- Replacing ---------------------------------------------------------
+  /// Makes `stored` the current line's stored text as given (tab characters
+  /// kept as they are; trailing blanks go when StripTrailingSpaces is on)
+  /// and fetches it into the working copy. False for more than 512
+  /// characters, or (with "Out of memory") when no node can be had.
+  bool ReplaceCurrentText(std::string_view stored);
+
   bool global_quit() const { return global_quit_; }
   void set_global_quit(bool on) { global_quit_ = on; }
 
