@@ -161,49 +161,47 @@ bool Editor::RunReplace(bool first) {
   bool asking = !flags.no_prompt && !flags.count;
   int64_t limit = flags.count.value_or(std::numeric_limits<int64_t>::max());
   SearchPattern pattern(search_.text, flags.ignore_case);
-  size_t replacement = search_.replacement.size();
   TextBuffer& b = Cur();
   Position began{b.line, b.col, b.win_row};
   std::optional<SearchScope> scope = MakeScope(first, kReplaceSkip);
   if (!scope) return false;
   ClearBreak();
-  int64_t made = 0;
-  int64_t not_made = 0;
+  ReplaceTally total;
   bool changing_shown = false;
   bool broken = false;
   std::optional<SearchHit> asked;
-  while (made < limit) {
+  while (total.made < limit) {
     SearchHit hit;
     SearchResult result = SearchLines(model_, Cur(), pattern, *scope, *this, &hit);
     if (result != SearchResult::kFound) {
       broken = result == SearchResult::kBreak;
       break;
     }
-    ReplaceAnswer answer = ReplaceAnswer::kYes;
+    ReplaceAnswer answer = ReplaceAnswer::kRest;
     if (asking) {
       GoToMatch(hit, pattern.size());
       asked = hit;
       answer = AskReplace();
       if (answer == ReplaceAnswer::kQuit) break;
-      asking = answer != ReplaceAnswer::kRest;
     } else if (!changing_shown) {
       ShowMessage("Changing...");
       console_.Present();
       changing_shown = true;
     }
-    bool replaced = false;
+    // Without asking, the rest of the line goes at once: one new line node
+    // however many matches it holds.
+    ReplaceTally line;
+    line.next = scope->back ? hit.pos : hit.pos + 1;
     if (answer != ReplaceAnswer::kNo) {
-      ReplaceDone done = ReplaceAt(hit, pattern.size());
-      if (done == ReplaceDone::kFailed) break;
-      replaced = done == ReplaceDone::kMade;
-      ++(replaced ? made : not_made);
+      int64_t room = asking ? 1 : limit - total.made;
+      line = ReplaceInLine(hit, pattern, *scope, room);
     }
-    if (answer == ReplaceAnswer::kOnly) break;
-    // The next search starts after the inserted text (before it with B); a
-    // match left as it was is passed by one character (with B, the search
-    // goes on before it).
+    total.made += line.made;
+    total.not_made += line.not_made;
+    if (line.failed || answer == ReplaceAnswer::kOnly) break;
+    asking = asking && answer != ReplaceAnswer::kRest;
     scope->first_line = hit.line;
-    scope->start = scope->back ? hit.pos : hit.pos + (replaced ? replacement : 1);
+    scope->start = line.next;
     scope->skip = 0;
   }
   if (asked) {
@@ -216,8 +214,8 @@ bool Editor::RunReplace(bool first) {
     FixCursor();
   }
   if (broken) ShowError(kBreak);
-  ReportReplaced(made, not_made);
-  return made > 0;
+  ReportReplaced(total.made, total.not_made);
+  return total.made > 0;
 }
 
 Editor::ReplaceAnswer Editor::AskReplace() {
@@ -241,23 +239,52 @@ Editor::ReplaceAnswer Editor::AskReplace() {
 }
 
 // Replaces the stored characters the search matched (a tab among them is
-// one character). A line that would pass 512 characters is left whole:
-// nothing of it is cut off.
-Editor::ReplaceDone Editor::ReplaceAt(const SearchHit& hit, size_t length) {
+// one character), and with room for more the further matches of the line
+// (after the inserted text; with B, before the match), then stores the line
+// once. A replacement that would make the line pass 512 characters is not
+// made: nothing of the line is cut off.
+Editor::ReplaceTally Editor::ReplaceInLine(const SearchHit& hit, const SearchPattern& pattern,
+                                           const SearchScope& scope, int64_t room) {
   model_.MoveToLine(hit.line);
-  TextBuffer& b = Cur();
-  std::string stored(model_.NodeText(b.node));
-  const std::string& with = search_.replacement;
-  if (stored.size() - length + with.size() > static_cast<size_t>(kMaxLine)) return ReplaceDone::kTooLong;
-  std::string text = stored.substr(0, hit.pos) + with + stored.substr(hit.pos + length);
-  int tab = b.phys_tab;
-  bool expand = config_.TabsExpand;
-  int at = ScreenColumn(stored, hit.pos + std::min(length, with.size()), tab, expand);
-  int delta = ScreenColumn(text, hit.pos + with.size(), tab, expand) - ScreenColumn(stored, hit.pos + length, tab, expand);
-  if (!model_.ReplaceCurrentText(text)) return ReplaceDone::kFailed;
-  if (delta != 0) model_.BlockCharsMoved(hit.line, at, delta);
+  std::string text(model_.NodeText(Cur().node));
+  size_t length = pattern.size();
+  size_t with = search_.replacement.size();
+  ReplaceTally tally;
+  for (std::optional<size_t> pos = hit.pos; pos && tally.made < room;) {
+    size_t at = *pos;
+    size_t after = at + 1;
+    if (text.size() - length + with > static_cast<size_t>(kMaxLine)) {
+      ++tally.not_made;
+    } else {
+      ReplaceText(text, at, length, hit.line);
+      ++tally.made;
+      after = at + with;
+    }
+    tally.next = scope.back ? at : after;
+    if (room == 1) break;
+    pos = scope.back ? MatchInLine(text, 0, at, hit.line, pattern, scope)
+                     : MatchInLine(text, after, text.size(), hit.line, pattern, scope);
+  }
+  if (tally.made > 0 && !model_.ReplaceCurrentText(text)) tally = ReplaceTally{0, 0, true, 0};
   redraw_all_ = true;
-  return ReplaceDone::kMade;
+  return tally;
+}
+
+// One replacement in the line's text; a marked block on the line follows the
+// characters after it.
+void Editor::ReplaceText(std::string& text, size_t at, size_t length, LineNo line) {
+  const std::string& with = search_.replacement;
+  if (!BlockIn(model_.block(), Cur().id)) {
+    text.replace(at, length, with);
+    return;
+  }
+  int tab = Cur().phys_tab;
+  bool expand = config_.TabsExpand;
+  int col = ScreenColumn(text, at + std::min(length, with.size()), tab, expand);
+  int old_end = ScreenColumn(text, at + length, tab, expand);
+  text.replace(at, length, with);
+  int delta = ScreenColumn(text, at + with.size(), tab, expand) - old_end;
+  if (delta != 0) model_.BlockCharsMoved(line, col, delta);
 }
 
 void Editor::ReportReplaced(int64_t made, int64_t not_made) {

@@ -355,10 +355,17 @@ class Editor : public ModelHooks {
   bool break_pressed_ = false;
   std::chrono::milliseconds break_interval_{50};
   std::chrono::steady_clock::time_point next_break_poll_{};
+  unsigned break_calls_ = 0;
 
   // --- Search and replace (cmd_find.cc) ---
   enum class ReplaceAnswer { kYes, kNo, kOnly, kRest, kQuit };
-  enum class ReplaceDone { kMade, kTooLong, kFailed };
+  /// What replacing on one line did.
+  struct ReplaceTally {
+    int64_t made = 0;
+    int64_t not_made = 0;  ///< the line would have passed 512 characters
+    bool failed = false;   ///< the line could not be stored
+    size_t next = 0;       ///< where the search goes on in the line
+  };
   /// The text Find found, drawn in the highlight colour by the next repaint.
   struct Highlight {
     bool on = false;
@@ -373,7 +380,9 @@ class Editor : public ModelHooks {
   bool RunReplace(bool first);
   void GoToMatch(const SearchHit& hit, size_t length);
   ReplaceAnswer AskReplace();
-  ReplaceDone ReplaceAt(const SearchHit& hit, size_t length);
+  ReplaceTally ReplaceInLine(const SearchHit& hit, const SearchPattern& pattern, const SearchScope& scope,
+                             int64_t room);
+  void ReplaceText(std::string& text, size_t at, size_t length, LineNo line);
   void ReportReplaced(int64_t made, int64_t not_made);
   void PaintHighlight(int index, LineNo n, int screen_row);
 

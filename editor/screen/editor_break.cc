@@ -8,6 +8,10 @@
 
 namespace pelk::editor {
 
+namespace {
+constexpr unsigned kBreakCallsPerClock = 64;
+}  // namespace
+
 bool Editor::IsBreakKey(const KeyInput& in) { return !in.is_char && in.code == kBreakKey; }
 
 void Editor::ClearBreak() {
@@ -17,6 +21,8 @@ void Editor::ClearBreak() {
 
 bool Editor::BreakPressed() {
   if (break_pressed_) return true;
+  // The clock is read once in a while: a search asks for every few lines.
+  if (break_interval_.count() > 0 && ++break_calls_ % kBreakCallsPerClock != 0) return false;
   auto now = std::chrono::steady_clock::now();
   if (now < next_break_poll_) return false;
   next_break_poll_ = now + break_interval_;

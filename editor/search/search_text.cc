@@ -27,9 +27,9 @@ bool WholeWord(std::string_view text, size_t at, size_t length, const CharSet& w
   return !before && !after;
 }
 
-// The match on one line inside [from, to): the leftmost that passes the
-// checks, or with `back` the last one. A rejected candidate lets the search
-// go on one character after its start.
+}  // namespace
+
+// A rejected candidate lets the search go on one character after its start.
 std::optional<size_t> MatchInLine(std::string_view text, size_t from, size_t to, LineNo line,
                                   const SearchPattern& pattern, const SearchScope& scope) {
   if (scope.block) {
@@ -49,8 +49,6 @@ std::optional<size_t> MatchInLine(std::string_view text, size_t from, size_t to,
   }
   return found;
 }
-
-}  // namespace
 
 SearchPattern::SearchPattern(std::string_view text, bool ignore_case) : text_(text), ignore_case_(ignore_case) {
   if (!ignore_case_) return;

@@ -5,6 +5,7 @@
 // (tab characters as they are stored).
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -56,6 +57,11 @@ struct SearchHit {
   LineNo line = 0;
   size_t pos = 0;
 };
+
+/// The match in text[from, to) of line `line`: the leftmost that passes the
+/// scope's checks, or with `back` the last one.
+std::optional<size_t> MatchInLine(std::string_view text, size_t from, size_t to, LineNo line,
+                                  const SearchPattern& pattern, const SearchScope& scope);
 
 enum class SearchResult { kFound, kNotFound, kBreak };
 
