@@ -92,6 +92,62 @@ TEST(EditorMacros, RepeatingAMacroStopsAtTheFirstCommandThatFails) {
   EXPECT_EQ(f.Lines(), (std::vector<std::string>{"xa", "xb", "xc", "xd"}));
 }
 
+TEST(EditorMacros, RepeatCmdRepeatsTheScrapMacro) {
+  EditorFixture f;
+  f.Start({f.dir().Write("a.txt", "\r\n")});
+  MacroRecordKey(f);
+  f.Key(key::kEnter);
+  f.Type("ab");
+  MacroRecordKey(f);
+  f.Key(key::kCtrlEnter);
+  RepeatCmd(f, "2");
+  f.Run();
+  EXPECT_EQ(f.Lines(), (std::vector<std::string>{"abababab"}));
+}
+
+// Macros that were never checked (the built-in table is configuration): a
+// byte beyond the command table or a jump out of the body ends the macro.
+TEST(EditorMacros, APlayedMacroEndsAtABadByteOrJump) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> body;
+  } cases[] = {
+      {"a jump beyond the end", Join({Typed("a"), Jump(Cmd::MacroJump, 100), Typed("b")})},
+      {"a jump before the start", Join({Typed("a"), Jump(Cmd::MacroJump, -100), Typed("b")})},
+      {"a byte beyond the command table", Join({Typed("a"), {200}, Typed("b")})},
+      {"a jump without its offset", Join({Typed("a"), {C(Cmd::MacroJump)}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditorFixture f;
+    f.config().BuiltinMacros = MakeMacroRecord(key::kF10, c.body);
+    f.config().Keys[key::kF10] = C(Cmd::MacroKey);
+    f.Start({f.dir().Write("a.txt", "\r\n")});
+    f.Key(key::kF10);
+    f.Type("z");
+    f.Run();
+    EXPECT_EQ(f.Lines(), (std::vector<std::string>{"az"}));
+  }
+}
+
+TEST(EditorMacros, MacroReadAsksAgainForAFileThatIsNotThere) {
+  EditorFixture f;
+  std::string good = f.dir().Write("good.mac", Record(key::kAltT, Typed("ok")));
+  f.Start({f.dir().Write("a.txt", "\r\n")});
+  f.Key(Ctrl('Q'));
+  f.Type("g");
+  f.Type(f.dir().Path("missing.mac"));
+  f.Key(key::kEnter);
+  f.Pause();
+  f.Key(key::kEsc);
+  f.Type(good);
+  f.Key(key::kEnter);
+  f.Key(key::kAltT);
+  f.Run();
+  EXPECT_TRUE(f.ShownAtPause(0, "File not found."));
+  EXPECT_EQ(f.Lines(), (std::vector<std::string>{"ok"}));
+}
+
 TEST(EditorMacros, AssignToWhatKeyAnswers) {
   struct Case {
     const char* what;
