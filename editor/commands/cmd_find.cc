@@ -27,7 +27,7 @@ constexpr size_t kReplaceSkip = 0;
 
 }  // namespace
 
-bool Editor::Find() {
+bool Editor::FindCmd() {
   if (!AskSearch(false)) return false;
   search_.last = SearchCommand::kFind;
   return RunFind(true);
@@ -40,7 +40,7 @@ bool Editor::FindReplace() {
 }
 
 bool Editor::RepeatFind() {
-  if (search_.text.empty() || search_.last == SearchCommand::kNone) return Find();
+  if (search_.text.empty() || search_.last == SearchCommand::kNone) return FindCmd();
   return search_.last == SearchCommand::kReplace ? RunReplace(false) : RunFind(false);
 }
 

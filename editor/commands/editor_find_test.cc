@@ -103,6 +103,15 @@ TEST(EditorFind, WhereFindStops) {
   }
 }
 
+TEST(EditorFind, AltEqualsFindsTheWordUnderTheCursor) {
+  EditorFixture f;
+  Open(f, {"foo bar", "Foo foot foo"}, {1, 2});
+  f.Key(key::kAltEquals);
+  f.Run();
+  EXPECT_EQ(f.buffer().line, 2);
+  EXPECT_EQ(f.buffer().col, 1);  // ignoring case, as Find's options offer
+}
+
 TEST(EditorFind, TheFoundTextShowsInTheHighlightColourUntilTheNextKey) {
   EditorFixture f;
   Open(f, {"one two three"}, {1, 1});

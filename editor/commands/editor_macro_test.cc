@@ -39,6 +39,18 @@ void MacroRecordKey(EditorFixture& f) {
   f.Key(Ctrl('Q'));
   f.Type("m");
 }
+// Records typing `text` on `key` (Enter: the scrap macro).
+void RecordTyping(EditorFixture& f, uint16_t key, std::string_view text) {
+  MacroRecordKey(f);
+  f.Key(key);
+  f.Type(text);
+  MacroRecordKey(f);
+}
+// An editor on a file of one empty line.
+void StartEmpty(EditorFixture& f, std::vector<std::string> more = {}) {
+  more.insert(more.begin(), f.dir().Write("a.txt", "\r\n"));
+  f.Start(more);
+}
 void RepeatCmd(EditorFixture& f, std::string_view count) {
   f.Key(Ctrl('Q'));
   f.Type("q");
@@ -94,11 +106,8 @@ TEST(EditorMacros, RepeatingAMacroStopsAtTheFirstCommandThatFails) {
 
 TEST(EditorMacros, RepeatCmdRepeatsTheScrapMacro) {
   EditorFixture f;
-  f.Start({f.dir().Write("a.txt", "\r\n")});
-  MacroRecordKey(f);
-  f.Key(key::kEnter);
-  f.Type("ab");
-  MacroRecordKey(f);
+  StartEmpty(f);
+  RecordTyping(f, key::kEnter, "ab");
   f.Key(key::kCtrlEnter);
   RepeatCmd(f, "2");
   f.Run();
@@ -122,7 +131,7 @@ TEST(EditorMacros, APlayedMacroEndsAtABadByteOrJump) {
     EditorFixture f;
     f.config().BuiltinMacros = MakeMacroRecord(key::kF10, c.body);
     f.config().Keys[key::kF10] = C(Cmd::MacroKey);
-    f.Start({f.dir().Write("a.txt", "\r\n")});
+    StartEmpty(f);
     f.Key(key::kF10);
     f.Type("z");
     f.Run();
@@ -133,7 +142,7 @@ TEST(EditorMacros, APlayedMacroEndsAtABadByteOrJump) {
 TEST(EditorMacros, MacroReadAsksAgainForAFileThatIsNotThere) {
   EditorFixture f;
   std::string good = f.dir().Write("good.mac", Record(key::kAltT, Typed("ok")));
-  f.Start({f.dir().Write("a.txt", "\r\n")});
+  StartEmpty(f);
   f.Key(Ctrl('Q'));
   f.Type("g");
   f.Type(f.dir().Path("missing.mac"));
@@ -178,7 +187,7 @@ TEST(EditorMacros, AssignToWhatKeyAnswers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EditorFixture f;
-    f.Start({f.dir().Write("a.txt", "\r\n")});
+    StartEmpty(f);
     MacroRecordKey(f);
     c.answer(f);
     f.Pause();
@@ -199,11 +208,8 @@ TEST(EditorMacros, AssignToWhatKeyAnswers) {
 
 TEST(EditorMacros, RecordingAgainOnAMacroKeyReplacesTheOldRecord) {
   EditorFixture f;
-  f.Start({f.dir().Write("a.txt", "\r\n")});
-  MacroRecordKey(f);
-  f.Key(key::kAltT);
-  f.Type("a");
-  MacroRecordKey(f);
+  StartEmpty(f);
+  RecordTyping(f, key::kAltT, "a");
   MacroRecordKey(f);
   f.Key(key::kAltT);
   f.Pause();
@@ -219,11 +225,8 @@ TEST(EditorMacros, RecordingAgainOnAMacroKeyReplacesTheOldRecord) {
 
 TEST(EditorMacros, RecordingAMacroKeyCopiesTheBodyItPlays) {
   EditorFixture f;
-  f.Start({f.dir().Write("a.txt", "\r\n")});
-  MacroRecordKey(f);
-  f.Key(key::kAltT);
-  f.Type("ab");
-  MacroRecordKey(f);
+  StartEmpty(f);
+  RecordTyping(f, key::kAltT, "ab");
   MacroRecordKey(f);
   f.Key(key::kF10);
   f.Key(key::kAltT);
@@ -237,7 +240,7 @@ TEST(EditorMacros, RecordingAMacroKeyCopiesTheBodyItPlays) {
 
 TEST(EditorMacros, TooLongARecordingStopsAndStoresNothing) {
   EditorFixture f;
-  f.Start({f.dir().Write("a.txt", "\r\n")});
+  StartEmpty(f);
   f.config().WordWrap = false;
   MacroRecordKey(f);
   f.Key(key::kAltT);
@@ -253,11 +256,8 @@ TEST(EditorMacros, TooLongARecordingStopsAndStoresNothing) {
 TEST(EditorMacros, AFullTableKeepsTheOldRecord) {
   EditorFixture f;
   f.config().MacroTableSize = 20;  // 4 + 6 + 2 fit, 4 + 16 + 2 do not
-  f.Start({f.dir().Write("a.txt", "\r\n")});
-  MacroRecordKey(f);
-  f.Key(key::kAltT);
-  f.Type("abc");
-  MacroRecordKey(f);
+  StartEmpty(f);
+  RecordTyping(f, key::kAltT, "abc");
   MacroRecordKey(f);
   f.Key(key::kAltT);
   f.Type("y");
@@ -274,11 +274,8 @@ TEST(EditorMacros, AFullTableKeepsTheOldRecord) {
 TEST(EditorMacros, WithoutATableTheScrapMacroStillRecordsAndMacroWriteHasNothing) {
   EditorFixture f;
   f.config().MacroTableSize = 0;
-  f.Start({f.dir().Write("a.txt", "\r\n")});
-  MacroRecordKey(f);
-  f.Key(key::kEnter);
-  f.Type("q");
-  MacroRecordKey(f);
+  StartEmpty(f);
+  RecordTyping(f, key::kEnter, "q");
   f.Key(key::kCtrlEnter);
   f.Key(Ctrl('Q'));
   f.Type("w");
@@ -292,7 +289,7 @@ TEST(EditorMacros, WithoutATableTheScrapMacroStillRecordsAndMacroWriteHasNothing
 TEST(EditorMacros, PlayingWhilePlayingOrScrapWhileRecordingIsRefused) {
   EditorFixture f;
   std::string file = f.dir().Write("m.mac", Record(key::kAltT, Join({Typed("a"), {C(Cmd::MacroKey)}, Typed("b")})));
-  f.Start({f.dir().Write("a.txt", "\r\n"), "-l" + file});
+  StartEmpty(f, {"-l" + file});
   f.Key(key::kAltT);
   f.Pause();
   f.Key(key::kEsc);
@@ -313,10 +310,7 @@ TEST(EditorMacros, MacroWriteThenLoadWithDashLAndPlay) {
   std::string text = f.dir().Write("a.txt", "\r\n");
   std::string macros = f.dir().Path("keys.mac");
   f.Start({text});
-  MacroRecordKey(f);
-  f.Key(key::kAltT);
-  f.Type("hi");
-  MacroRecordKey(f);
+  RecordTyping(f, key::kAltT, "hi");
   f.Key(Ctrl('Q'));
   f.Type("w");
   f.Type(macros);
@@ -337,11 +331,8 @@ TEST(EditorMacros, MacroWriteAsksBeforeOverlayingAndRefusesWhatIsNoPlainFile) {
   std::string old_file = f.dir().Write("old.mac", "old");
   std::string fifo = f.dir().Path("pipe");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  f.Start({f.dir().Write("a.txt", "\r\n")});
-  MacroRecordKey(f);
-  f.Key(key::kAltT);
-  f.Type("x");
-  MacroRecordKey(f);
+  StartEmpty(f);
+  RecordTyping(f, key::kAltT, "x");
   f.Key(Ctrl('Q'));
   f.Type("w");
   f.Type(old_file);
@@ -454,7 +445,7 @@ TEST(EditorMacros, JumpsLoopOverTheLinesUntilACommandFails) {
 TEST(EditorMacros, TheBreakKeyStopsAMacroThatJumpsBackForEver) {
   EditorFixture f;
   std::string file = f.dir().Write("m.mac", Record(key::kAltT, Join({{C(Cmd::CursorRight)}, Jump(Cmd::MacroJump, -2)})));
-  f.Start({f.dir().Write("a.txt", "\r\n"), "-l" + file});
+  StartEmpty(f, {"-l" + file});
   f.config().WordWrap = false;
   f.Key(key::kAltT);
   f.Key(Editor::kBreakKey);
@@ -474,7 +465,7 @@ TEST(EditorMacros, PauseTakesKeysUntilEnterAndEscapeStopsTheMacro) {
     SCOPED_TRACE(escape ? "Escape" : "Enter");
     EditorFixture f;
     std::string file = f.dir().Write("m.mac", Record(key::kAltT, body));
-    f.Start({f.dir().Write("a.txt", "\r\n"), "-l" + file});
+    StartEmpty(f, {"-l" + file});
     f.Key(key::kAltT);
     f.Type("z");
     f.Pause();
@@ -491,7 +482,7 @@ TEST(EditorMacros, AMacroThatReadsAMacroFileGoesOnWithItsOwnBody) {
   std::string other = f.dir().Write("other.mac", Record(key::kAltT, Typed("OTHER")));
   std::string self = f.dir().Write(
       "self.mac", Record(key::kAltT, Join({{C(Cmd::MacroRead)}, Typed(other), {C(Cmd::CReturn)}, Typed("!")})));
-  f.Start({f.dir().Write("a.txt", "\r\n"), "-l" + self});
+  StartEmpty(f, {"-l" + self});
   f.Key(key::kAltT);
   f.Key(key::kAltT);
   f.Run();

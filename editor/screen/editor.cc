@@ -228,7 +228,7 @@ const std::array<Editor::Handler, kCommandCount>& Editor::Handlers() {
     set(Cmd::MacroJumpTrue, &Editor::MacroJumpTrue);
     set(Cmd::MacroJump, &Editor::MacroJump);
     // Search and replace.
-    set(Cmd::Find, &Editor::Find);
+    set(Cmd::Find, &Editor::FindCmd);
     set(Cmd::FindReplace, &Editor::FindReplace);
     set(Cmd::RepeatFind, &Editor::RepeatFind);
     return t;

@@ -373,7 +373,7 @@ class Editor : public ModelHooks {
     int from = 0;  ///< screen columns [from, to)
     int to = 0;
   };
-  bool Find(); bool FindReplace(); bool RepeatFind();
+  bool FindCmd(); bool FindReplace(); bool RepeatFind();
   bool AskSearch(bool replace);
   std::optional<SearchScope> MakeScope(bool first, size_t skip);
   bool RunFind(bool first);
