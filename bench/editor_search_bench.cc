@@ -134,7 +134,11 @@ struct Session {
     Answer("the");
     Answer("that");
     Answer("gn");
-    if (save) Prefixed('K', 's');
+    if (save) {
+      Prefixed('K', 's');
+      // "Lines longer than 512 characters were split: save anyway?"
+      keys->Type("y");
+    }
     Run();
   }
   std::string TopRow() const {
