@@ -105,17 +105,18 @@ TEST_F(DrTmuxTest, ReplaceEverywhereAndAMacroKeptInAFile) {
   std::string in = "cd " + Quote(tmux.Dir().string()) + " && " + Quote(Dr());
   tmux.Start(80, 25, in + " fruit.txt; " + in + " fruit.txt -L" + Quote((tmux.Dir() / "keys.mac").string()) +
                          "; sleep 60");
+  // Waits for a question and types its answer.
+  auto answer = [&](const std::string& question, const std::string& text) {
+    ::testing::AssertionResult asked = tmux.WaitFor(question);
+    tmux.SendLiteral(text);
+    tmux.SendKeys("Enter");
+    return asked;
+  };
   ASSERT_TRUE(tmux.WaitFor("<*** End of File ***>"));
   tmux.SendKeys("C-q a");
-  ASSERT_TRUE(tmux.WaitFor("Search for:"));
-  tmux.SendLiteral("apple");
-  tmux.SendKeys("Enter");
-  ASSERT_TRUE(tmux.WaitFor("Replace with:"));
-  tmux.SendLiteral("pear");
-  tmux.SendKeys("Enter");
-  ASSERT_TRUE(tmux.WaitFor("No-prompting"));
-  tmux.SendLiteral("gn");
-  tmux.SendKeys("Enter");
+  ASSERT_TRUE(answer("Search for:", "apple"));
+  ASSERT_TRUE(answer("Replace with:", "pear"));
+  ASSERT_TRUE(answer("No-prompting", "gn"));
   ASSERT_TRUE(tmux.WaitFor("28 changes made."));
   EXPECT_EQ(tmux.Row(2), "pear 1 pear");
 
@@ -125,16 +126,12 @@ TEST_F(DrTmuxTest, ReplaceEverywhereAndAMacroKeptInAFile) {
   ASSERT_TRUE(tmux.WaitUntil([&] { return tmux.Row(1).substr(18, 4) == "IAWR"; })) << tmux.ScreenText();
   tmux.SendLiteral("#");
   tmux.SendKeys("Down Home C-q m F10 C-q q");
-  ASSERT_TRUE(tmux.WaitFor("Repeat the previous command how many times?"));
-  tmux.SendLiteral("10");
-  tmux.SendKeys("Enter");
+  ASSERT_TRUE(answer("Repeat the previous command how many times?", "10"));
   ASSERT_TRUE(tmux.WaitFor("#pear 12 pear"));
   EXPECT_EQ(tmux.Row(14), "pear 13 pear");
 
   tmux.SendKeys("C-q w");
-  ASSERT_TRUE(tmux.WaitFor("Macro file to write:"));
-  tmux.SendLiteral("keys.mac");
-  tmux.SendKeys("Enter");
+  ASSERT_TRUE(answer("Macro file to write:", "keys.mac"));
   ASSERT_TRUE(tmux.WaitUntil([&] { return fs::exists(tmux.Dir() / "keys.mac"); })) << tmux.ScreenText();
   // Saved and left; the second dr loads the macro file and plays F10.
   tmux.SendKeys("C-k s M-x");
