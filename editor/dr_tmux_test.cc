@@ -1,7 +1,8 @@
 // dr run for real in tmux: a Linux file edited and saved changes only the
 // byte typed; --help and --version answer without opening anything; the
 // block keys as a terminal sends them (Alt-K, the keypad's grey minus, the
-// Ctrl-B substitutes, WriteBlock and ReadBlock).
+// Ctrl-B substitutes, WriteBlock and ReadBlock); a replacement through the
+// whole file and a keyboard macro written to a file and loaded again.
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,56 @@ TEST_F(DrTmuxTest, ColumnBlockCutPastedWrittenAndReadBack) {
   ASSERT_TRUE(tmux.WaitUntil([&] { return tmux.Row(2) == "one"; })) << tmux.ScreenText();
   EXPECT_EQ(tmux.Row(3), "two");
   EXPECT_EQ(tmux.Row(4), "a |  | z");
+}
+
+// Search and replace and keyboard macros as a terminal sends their keys: a
+// word replaced in the whole file with "gn", a macro recorded on F10
+// (Ctrl-Q M), played ten times more with RepeatCmd, written to a file
+// (Ctrl-Q W) and played again by a new dr that loads it with -L.
+TEST_F(DrTmuxTest, ReplaceEverywhereAndAMacroKeptInAFile) {
+  TmuxServer tmux;
+  fs::path path = tmux.Dir() / "fruit.txt";
+  std::string text;
+  for (int i = 1; i <= 14; ++i) text += "apple " + std::to_string(i) + " apple\n";
+  std::ofstream(path, std::ios::binary) << text;
+  std::string in = "cd " + Quote(tmux.Dir().string()) + " && " + Quote(Dr());
+  tmux.Start(80, 25, in + " fruit.txt; " + in + " fruit.txt -L" + Quote((tmux.Dir() / "keys.mac").string()) +
+                         "; sleep 60");
+  // Waits for a question and types its answer.
+  auto answer = [&](const std::string& question, const std::string& text) {
+    ::testing::AssertionResult asked = tmux.WaitFor(question);
+    tmux.SendLiteral(text);
+    tmux.SendKeys("Enter");
+    return asked;
+  };
+  ASSERT_TRUE(tmux.WaitFor("<*** End of File ***>"));
+  tmux.SendKeys("C-q a");
+  ASSERT_TRUE(answer("Search for:", "apple"));
+  ASSERT_TRUE(answer("Replace with:", "pear"));
+  ASSERT_TRUE(answer("No-prompting", "gn"));
+  ASSERT_TRUE(tmux.WaitFor("28 changes made."));
+  EXPECT_EQ(tmux.Row(2), "pear 1 pear");
+
+  tmux.SendKeys("C-q m");
+  ASSERT_TRUE(tmux.WaitFor("Assign to what key:"));
+  tmux.SendKeys("F10");
+  ASSERT_TRUE(tmux.WaitUntil([&] { return tmux.Row(1).substr(18, 4) == "IAWR"; })) << tmux.ScreenText();
+  tmux.SendLiteral("#");
+  tmux.SendKeys("Down Home C-q m F10 C-q q");
+  ASSERT_TRUE(answer("Repeat the previous command how many times?", "10"));
+  ASSERT_TRUE(tmux.WaitFor("#pear 12 pear"));
+  EXPECT_EQ(tmux.Row(14), "pear 13 pear");
+
+  tmux.SendKeys("C-q w");
+  ASSERT_TRUE(answer("Macro file to write:", "keys.mac"));
+  ASSERT_TRUE(tmux.WaitUntil([&] { return fs::exists(tmux.Dir() / "keys.mac"); })) << tmux.ScreenText();
+  // Saved and left; the second dr loads the macro file and plays F10.
+  tmux.SendKeys("C-k s M-x");
+  ASSERT_TRUE(tmux.WaitUntil([&] { return ReadFile(path).rfind("#pear 1 pear\n", 0) == 0; })) << tmux.ScreenText();
+  ASSERT_TRUE(tmux.WaitFor("<*** End of File ***>"));
+  tmux.SendKeys("F10");
+  ASSERT_TRUE(tmux.WaitFor("##pear 1 pear")) << tmux.ScreenText();
+  EXPECT_EQ(tmux.Row(3), "#pear 2 pear");
 }
 
 }  // namespace

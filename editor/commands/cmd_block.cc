@@ -63,11 +63,13 @@ void Extend(Block& b, LineNo line, int col) {
 
 }  // namespace
 
-// The break key belongs to the keyboard reader; until it reports one,
-// nothing stops a block operation. Its two calls go here: the flag is
-// cleared when an operation starts (ClearBreak), polled as it runs
-// (BreakPressed).
-bool Editor::BlockBreak([[maybe_unused]] bool starting) { return false; }
+// The break key (Ctrl-\): its flag is cleared when an operation starts,
+// so an earlier break cannot stop it, and polled as it runs.
+bool Editor::BlockBreak(bool starting) {
+  if (!starting) return BreakPressed();
+  ClearBreak();
+  return false;
+}
 
 bool Editor::BlockHere() { return BlockIn(model_.block(), Cur().id); }
 

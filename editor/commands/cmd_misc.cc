@@ -61,6 +61,7 @@ bool Editor::RepeatCmd() {
   int count = std::atoi(answer->c_str());
   if (count <= 0) return false;
   repeat_count_ = count;
+  if (last_cmd_ == Cmd::MacroKey || last_cmd_ == Cmd::ExecuteScrap) return RepeatMacro(count);
   repeat_left_ = count;
   return true;
 }

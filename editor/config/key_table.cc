@@ -119,7 +119,10 @@ std::vector<TwoKeyRecord> DefaultTwoKeyTable() {
                    {'P', Cmd::PrevPosition}, {'Y', Cmd::DelToEol},
                    {'F', Cmd::Find},         {'A', Cmd::FindReplace},
                    {'I', Cmd::ToggleIndent}, {'L', Cmd::UndoCursorline},
-                   {'T', Cmd::ToggleSmartTabs}, {'Q', Cmd::RepeatCmd}}),
+                   {'T', Cmd::ToggleSmartTabs}, {'Q', Cmd::RepeatCmd},
+                   // A terminal sends Ctrl-M as Enter, and the macro files
+                   // have no keys of their own.
+                   {'M', Cmd::MacroRecord}, {'G', Cmd::MacroRead}, {'W', Cmd::MacroWrite}}),
   };
 }
 

@@ -46,6 +46,7 @@ int Editor::Run(const std::vector<std::string>& args) {
 }
 
 void Editor::MainLoop() {
+  QueueStartupScrap();
   while (model_.FileCount() > 0 && !quit_) {
     FollowMarking();
     Paint();
@@ -54,11 +55,13 @@ void Editor::MainLoop() {
     Cmd cmd = ReadCommand();
     message_shown_ = false;
     last_result_ = RunCommand(cmd);
+    if (!last_result_) player_.StopRepeating();
     if (cmd != Cmd::RepeatCmd) {
       last_cmd_ = cmd;
       last_char_ = typed_char_;
     }
-    while (repeat_left_ > 0 && last_result_ && model_.FileCount() > 0 && !quit_) {
+    if (repeat_left_ > 0) ClearBreak();
+    while (repeat_left_ > 0 && last_result_ && model_.FileCount() > 0 && !quit_ && !BreakPressed()) {
       --repeat_left_;
       // The keys of RepeatCmd and its question replaced the typed character.
       typed_char_ = last_char_;
@@ -214,6 +217,20 @@ const std::array<Editor::Handler, kCommandCount>& Editor::Handlers() {
     set(Cmd::WriteBlock, &Editor::WriteBlock);
     set(Cmd::ToggleBoxDraw, &Editor::ToggleBoxDraw);
     set(Cmd::ToggleBoxType, &Editor::ToggleBoxType);
+    // Keyboard macros.
+    set(Cmd::MacroKey, &Editor::MacroKey);
+    set(Cmd::MacroRead, &Editor::MacroRead);
+    set(Cmd::MacroRecord, &Editor::MacroRecord);
+    set(Cmd::MacroWrite, &Editor::MacroWrite);
+    set(Cmd::ExecuteScrap, &Editor::ExecuteScrap);
+    set(Cmd::MacroPause, &Editor::MacroPause);
+    set(Cmd::MacroJumpFalse, &Editor::MacroJumpFalse);
+    set(Cmd::MacroJumpTrue, &Editor::MacroJumpTrue);
+    set(Cmd::MacroJump, &Editor::MacroJump);
+    // Search and replace.
+    set(Cmd::Find, &Editor::FindCmd);
+    set(Cmd::FindReplace, &Editor::FindReplace);
+    set(Cmd::RepeatFind, &Editor::RepeatFind);
     return t;
   }();
   return table;

@@ -4,6 +4,7 @@
 // BIOS key words from it, so tests drive it through the headless console.
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,6 +14,10 @@
 #include "editor/config/commands.h"
 #include "editor/config/config.h"
 #include "editor/config/key_codes.h"
+#include "editor/macros/macro_player.h"
+#include "editor/macros/macro_table.h"
+#include "editor/search/search_options.h"
+#include "editor/search/search_text.h"
 #include "editor/text/text_model.h"
 #include "platform/console/console.h"
 #include "platform/dos/clock.h"
@@ -296,6 +301,93 @@ class Editor : public ModelHooks {
   // The last answers of the movement questions, offered again.
   std::string goto_line_answer_;
   std::string goto_column_answer_;
+  // --- Keyboard macros (cmd_macro.cc) and the break key (editor_break.cc) ---
+ public:
+  /// The break key: Ctrl-\ (a terminal cannot send Ctrl-Break, and Ctrl-C
+  /// is PageDown here).
+  static constexpr uint16_t kBreakKey = key::Ctrl('\\');
+  /// Long operations (searches, replaces, macro play, block operations)
+  /// call ClearBreak when they start and BreakPressed as they go; the
+  /// keyboard is looked at no more often than every break_poll_interval.
+  void ClearBreak() override;
+  bool BreakPressed() override;
+  /// 0 looks at the keyboard on every call (tests).
+  void set_break_poll_interval(std::chrono::milliseconds interval) { break_interval_ = interval; }
+  const MacroTable& macro_table() const { return macro_table_; }
+
+ private:
+  bool MacroKey(); bool MacroRead(); bool MacroRecord(); bool MacroWrite(); bool ExecuteScrap();
+  bool MacroPause(); bool MacroJumpFalse(); bool MacroJumpTrue(); bool MacroJump();
+  Cmd KeyCommand();
+  Cmd KeyboardCommand();
+  bool NextMacroCommand(Cmd* cmd);
+  void RecordCommand(Cmd cmd);
+  void RecordLiteral(uint8_t ch);
+  void RecordingTooLong();
+  bool FinishRecording();
+  std::optional<uint16_t> AskMacroKey();
+  bool PlayKeyMacro(uint16_t key, int repeats);
+  bool PlayScrap(int repeats);
+  bool StartPlaying(std::span<const uint8_t> body, Cmd started_by, int repeats);
+  bool RepeatMacro(int count);
+  void StopMacro();
+  void SettleMacro();
+  bool MacroJumpIf(bool condition);
+  bool LoadMacroFile(const std::string& path);
+  void BindMacroKeys();
+  std::optional<std::string> AskMacroFile(std::string_view question);
+  void LoadMacroOption(char letter, const std::string& value);
+  void QueueStartupScrap();
+  void PlaceMacroFlag(std::string& status_line) const;
+  static bool IsBreakKey(const KeyInput& in);
+  Cmd NoteBreakKey();
+  void LookForBreakKey();
+
+  MacroTable macro_table_{config_.MacroTableSize};
+  std::vector<uint8_t> scrap_macro_;
+  MacroPlayer player_;
+  MacroRecorder recorder_;
+  bool macro_active_ = false;  ///< a macro was started and has not been settled
+  bool paused_ = false;        ///< MacroPause: commands come from the keyboard
+  uint16_t macro_key_ = 0;     ///< the key of the last MacroKey, for RepeatCmd
+  std::string last_macro_file_;
+  bool run_scrap_at_start_ = false;
+  bool break_pressed_ = false;
+  std::chrono::milliseconds break_interval_{50};
+  std::chrono::steady_clock::time_point next_break_poll_{};
+  unsigned break_calls_ = 0;
+
+  // --- Search and replace (cmd_find.cc) ---
+  enum class ReplaceAnswer { kYes, kNo, kOnly, kRest, kQuit };
+  /// What replacing on one line did.
+  struct ReplaceTally {
+    int64_t made = 0;
+    int64_t not_made = 0;  ///< the line would have passed 512 characters
+    bool failed = false;   ///< the line could not be stored
+    size_t next = 0;       ///< where the search goes on in the line
+  };
+  /// The text Find found, drawn in the highlight colour by the next repaint.
+  struct Highlight {
+    bool on = false;
+    LineNo line = 0;
+    int from = 0;  ///< screen columns [from, to)
+    int to = 0;
+  };
+  bool FindCmd(); bool FindReplace(); bool RepeatFind();
+  bool AskSearch(bool replace);
+  std::optional<SearchScope> MakeScope(bool first, size_t skip);
+  bool RunFind(bool first);
+  bool RunReplace(bool first);
+  void GoToMatch(const SearchHit& hit, size_t length);
+  ReplaceAnswer AskReplace();
+  ReplaceTally ReplaceInLine(const SearchHit& hit, const SearchPattern& pattern, const SearchScope& scope,
+                             int64_t room);
+  void ReplaceText(std::string& text, size_t at, size_t length, LineNo line);
+  void ReportReplaced(int64_t made, int64_t not_made);
+  void PaintHighlight(int index, LineNo n, int screen_row);
+
+  SearchState search_;
+  Highlight highlight_;
 };
 
 }  // namespace pelk::editor

@@ -43,6 +43,8 @@ TEST(EditorCommandLine, HostPathsAreFileNamesAndSwitchesStayOptions) {
     };
     std::vector<std::string> args;
     for (const std::string& a : c.args) args.push_back(here(a));
+    // A macro file that is not there is reported in a box.
+    if (args.back().starts_with("/l")) f.Key(key::kEsc);
     f.Start(args);
     if (f.model().FileCount() == 0) {
       ADD_FAILURE() << "no file opened";

@@ -133,7 +133,7 @@ void Editor::ShowError(std::string_view text) {
     } else {
       ShowMessage(line);
     }
-  } while (ReadCommand() != Cmd::Escape);
+  } while (KeyCommand() != Cmd::Escape);
   if (boxed) CloseBox(box);
   message_shown_ = false;
   redraw_all_ = true;

@@ -70,7 +70,7 @@ void Editor::HandleCommandLine(const std::vector<std::string>& args) {
     if (letter == 'N') {
       goto_line = std::atoi(token.c_str() + 2);
     } else if (letter == 'L' || letter == 'E') {
-      // Macro files come with the keyboard macros.
+      LoadMacroOption(letter, token.substr(2));
     } else {
       specs.push_back(token);
       if (answer.size() + token.size() + 1 <= kNameMax) answer += (answer.empty() ? "" : " ") + token;

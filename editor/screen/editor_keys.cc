@@ -48,7 +48,14 @@ Cmd Editor::ReadCommand() {
     type_ahead_.erase(0, 1);
     return Cmd::InsertChar;
   }
+  Cmd from_macro = Cmd::Unassigned;
+  if (NextMacroCommand(&from_macro)) return from_macro;
+  return KeyboardCommand();
+}
+
+Cmd Editor::KeyCommand() {
   KeyInput in = ReadKey();
+  if (IsBreakKey(in)) return NoteBreakKey();
   typed_char_ = in.ch;
   if (in.is_char) return Cmd::InsertChar;
   last_key_code_ = in.code;
@@ -84,6 +91,7 @@ bool Editor::Literal() {
   message_shown_ = false;
   PaintStatus(cur_win_);
   typed_char_ = in.ch;
+  RecordLiteral(in.ch);
   return InsertCharCmd();
 }
 

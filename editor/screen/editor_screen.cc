@@ -141,6 +141,7 @@ void Editor::Paint() {
     // A zoomed window covers the others.
     if (!zoomed_ || i == cur_win_) PaintWindow(i);
   }
+  highlight_.on = false;
   redraw_all_ = false;
   PlaceCursor();
 }
@@ -225,6 +226,7 @@ void Editor::PaintTextRow(int index, int row, LineNo n, HeapRef ref) {
       screen.Put(w.left - 1 + c - left - 1, screen_row - 1, cell);
     }
   }
+  PaintHighlight(index, n, screen_row);
 }
 
 void Editor::PaintStatus(int index) {
@@ -242,6 +244,7 @@ void Editor::PaintStatus(int index) {
   if (config_.InsertMode) Place(line, kInsertFlagCol, "I");
   if (config_.AutoIndent) Place(line, kIndentFlagCol, "A");
   if (config_.WordWrap) Place(line, kWrapFlagCol, "W");
+  PlaceMacroFlag(line);
   std::string memory = std::to_string(model_.heap().TotalFree() / 1024) + "k";
   Place(line, kMemoryCol, memory.substr(0, kModifiedCol - kMemoryCol));
   constexpr int kBoxFlagCol = 23;

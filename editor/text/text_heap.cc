@@ -31,118 +31,172 @@ TextHeap::TextHeap(uint64_t bytes) {
   // Unit 0 stays unused so that 0 can mean "nothing".
   first_free_ = 1;
   *Block(1) = FreeBlock{0, units_ - 1};
+  free_units_ = units_ - 1;
+  count_ = 1;
+  InitIndex();
 }
 
 TextHeap::~TextHeap() {
   if (base_) munmap(base_, mapped_);
 }
 
+// --- The region index -------------------------------------------------------
+
+void TextHeap::InitIndex() {
+  uint32_t regions = RegionOf(units_ - 1) + 1;
+  tree_leaves_ = 1;
+  while (tree_leaves_ < regions) tree_leaves_ *= 2;
+  region_first_.assign(regions, 0);
+  region_max_.assign(size_t{2} * tree_leaves_, 0);
+  Linked(first_free_);
+}
+
+void TextHeap::SetRegionMax(uint32_t region, uint32_t units) {
+  size_t node = tree_leaves_ + region;
+  region_max_[node] = units;
+  for (node /= 2; node >= 1; node /= 2) {
+    uint32_t max = std::max(region_max_[2 * node], region_max_[2 * node + 1]);
+    if (region_max_[node] == max) break;
+    region_max_[node] = max;
+  }
+}
+
+void TextHeap::UpdateRegion(uint32_t region) {
+  uint32_t max = 0;
+  for (uint32_t ref = region_first_[region]; ref != 0 && RegionOf(ref) == region; ref = Block(ref)->next) {
+    max = std::max(max, Block(ref)->units);
+  }
+  SetRegionMax(region, max);
+}
+
+void TextHeap::Linked(uint32_t ref) {
+  uint32_t region = RegionOf(ref);
+  if (region_first_[region] == 0 || ref < region_first_[region]) region_first_[region] = ref;
+  if (Block(ref)->units > region_max_[tree_leaves_ + region]) SetRegionMax(region, Block(ref)->units);
+}
+
+void TextHeap::Unlinked(uint32_t ref, uint32_t next) {
+  uint32_t region = RegionOf(ref);
+  if (region_first_[region] == ref) region_first_[region] = next != 0 && RegionOf(next) == region ? next : 0;
+  UpdateRegion(region);
+}
+
+int64_t TextHeap::RegionFitting(uint64_t units) const {
+  if (region_max_[1] < units) return -1;
+  size_t node = 1;
+  while (node < tree_leaves_) {
+    node *= 2;
+    if (region_max_[node] < units) ++node;
+  }
+  return static_cast<int64_t>(node - tree_leaves_);
+}
+
+int64_t TextHeap::RegionBefore(uint32_t region) const {
+  for (size_t node = tree_leaves_ + region; node > 1; node /= 2) {
+    if (!(node & 1) || region_max_[node - 1] == 0) continue;
+    node -= 1;
+    while (node < tree_leaves_) node = region_max_[2 * node + 1] ? 2 * node + 1 : 2 * node;
+    return static_cast<int64_t>(node - tree_leaves_);
+  }
+  return -1;
+}
+
+uint32_t TextHeap::LastInRegion(uint32_t region) {
+  uint32_t ref = region_first_[region];
+  while (Block(ref)->next != 0 && RegionOf(Block(ref)->next) == region) ref = Block(ref)->next;
+  return ref;
+}
+
+uint32_t TextHeap::BlockBefore(uint32_t ref) {
+  uint32_t region = RegionOf(ref);
+  uint32_t prev = region_first_[region];
+  if (prev != 0 && prev < ref) {
+    while (Block(prev)->next != 0 && Block(prev)->next < ref) prev = Block(prev)->next;
+    return prev;
+  }
+  int64_t before = RegionBefore(region);
+  return before < 0 ? 0 : LastInRegion(static_cast<uint32_t>(before));
+}
+
+// --- Allocating and freeing -------------------------------------------------
+
 HeapRef TextHeap::Allocate(uint64_t bytes) {
   if (!base_ || bytes == 0) return 0;
   uint64_t want = Round(bytes) / kUnit;
   if (want > UINT32_MAX) return 0;
-  uint32_t cls = static_cast<uint32_t>(std::min<uint64_t>(want, kHintClasses - 1));
-  uint32_t prev = skip_[cls];
-  uint32_t ref = prev ? Block(prev)->next : first_free_;
-  for (; ref != 0; prev = ref, ref = Block(ref)->next) {
-    FreeBlock* block = Block(ref);
-    if (block->units < want) continue;
-    if (want < kHintClasses) skip_[want] = prev;
-    uint32_t rest_next = block->next;
-    uint32_t replacement = prev;
-    if (block->units > want) {
-      auto rest = static_cast<uint32_t>(ref + want);
-      *Block(rest) = FreeBlock{block->next, static_cast<uint32_t>(block->units - want)};
-      rest_next = rest;
-      replacement = rest;
-    }
-    if (prev) {
-      Block(prev)->next = rest_next;
-    } else {
-      first_free_ = rest_next;
-    }
-    BlockGone(ref, replacement);
-    stale_ = true;
-    return ref;
+  int64_t region = RegionFitting(want);
+  if (region < 0) return 0;
+  // The region's largest block fits, so the first fit lies in it.
+  uint32_t ref = region_first_[region];
+  uint32_t prev = 0;
+  while (Block(ref)->units < want) {
+    prev = ref;
+    ref = Block(ref)->next;
   }
-  if (want < kHintClasses) skip_[want] = prev;
-  return 0;
+  if (prev == 0) prev = BlockBefore(ref);
+  return Take(prev, ref, want);
 }
 
-// Block `ref` left the list (or shrank into `replacement`): hints that named
-// it name its stand-in, which is no larger.
-void TextHeap::BlockGone(uint32_t ref, uint32_t replacement) {
-  for (uint32_t& hint : skip_) {
-    if (hint == ref) hint = replacement;
+HeapRef TextHeap::Take(uint32_t prev, uint32_t ref, uint64_t want) {
+  FreeBlock* block = Block(ref);
+  uint32_t rest_next = block->next;
+  uint32_t rest = 0;
+  if (block->units > want) {
+    rest = static_cast<uint32_t>(ref + want);
+    *Block(rest) = FreeBlock{block->next, static_cast<uint32_t>(block->units - want)};
+    rest_next = rest;
   }
-  if (free_hint_ == ref) free_hint_ = replacement;
-}
-
-// The free block at `ref` is new or larger: hints at or past it no longer
-// hold, so they start over.
-void TextHeap::BlockGrew(uint32_t ref) {
-  for (uint32_t& hint : skip_) {
-    if (hint >= ref) hint = 0;
+  if (prev) {
+    Block(prev)->next = rest_next;
+  } else {
+    first_free_ = rest_next;
   }
+  Unlinked(ref, rest_next);
+  if (rest) Linked(rest);
+  free_units_ -= want;
+  if (!rest) --count_;
+  return ref;
 }
 
 void TextHeap::Free(HeapRef ref, uint64_t bytes) {
   if (ref == 0 || bytes == 0) return;
   auto units = static_cast<uint32_t>(Round(bytes) / kUnit);
   assert(ref + uint64_t{units} <= units_);
-  uint32_t prev = free_hint_ != 0 && free_hint_ < ref ? free_hint_ : 0;
+  uint32_t prev = BlockBefore(ref);
   uint32_t next = prev ? Block(prev)->next : first_free_;
-  while (next != 0 && next < ref) {
-    prev = next;
-    next = Block(next)->next;
-  }
   assert(next != ref);
   *Block(ref) = FreeBlock{next, units};
+  if (prev) {
+    Block(prev)->next = ref;
+  } else {
+    first_free_ = ref;
+  }
+  Linked(ref);
+  free_units_ += units;
+  ++count_;
   if (next != 0 && ref + units == next) {
     Block(ref)->units += Block(next)->units;
     Block(ref)->next = Block(next)->next;
-    BlockGone(next, ref);
+    Unlinked(next, Block(next)->next);
+    Linked(ref);
+    --count_;
   }
-  uint32_t merged = ref;
-  if (prev == 0) {
-    first_free_ = ref;
-  } else if (prev + Block(prev)->units == ref) {
+  if (prev != 0 && prev + Block(prev)->units == ref) {
     Block(prev)->units += Block(ref)->units;
     Block(prev)->next = Block(ref)->next;
-    merged = prev;
-  } else {
-    Block(prev)->next = ref;
+    Unlinked(ref, Block(ref)->next);
+    Linked(prev);
+    --count_;
   }
-  BlockGrew(merged);
-  free_hint_ = merged;
-  stale_ = true;
 }
 
-void TextHeap::Recount() {
-  largest_ = total_ = 0;
-  count_ = 0;
-  for (uint32_t ref = first_free_; ref != 0; ref = Block(ref)->next) {
-    uint64_t bytes = uint64_t{Block(ref)->units} * kUnit;
-    largest_ = std::max(largest_, bytes);
-    total_ += bytes;
-    ++count_;
-  }
-  stale_ = false;
-}
+// The statistics are kept as blocks come and go, so asking for them (the
+// status line does at every repaint) costs nothing however many blocks the
+// arena holds.
+uint64_t TextHeap::LargestFree() { return base_ ? uint64_t{region_max_[1]} * kUnit : 0; }
 
-uint64_t TextHeap::LargestFree() {
-  if (stale_) Recount();
-  return largest_;
-}
+uint64_t TextHeap::TotalFree() { return free_units_ * kUnit; }
 
-uint64_t TextHeap::TotalFree() {
-  if (stale_) Recount();
-  return total_;
-}
-
-uint32_t TextHeap::FreeBlockCount() {
-  if (stale_) Recount();
-  return count_;
-}
+uint32_t TextHeap::FreeBlockCount() { return count_; }
 
 }  // namespace pelk::editor

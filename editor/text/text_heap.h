@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace pelk::editor {
 
@@ -40,7 +41,7 @@ class TextHeap {
   uint8_t* Ptr(HeapRef ref) { return base_ + uint64_t{ref} * kUnit; }
   const uint8_t* Ptr(HeapRef ref) const { return base_ + uint64_t{ref} * kUnit; }
 
-  /// Statistics, recomputed on first query after a change.
+  /// Statistics, kept up to date as blocks come and go.
   uint64_t LargestFree();
   uint64_t TotalFree();
   uint32_t FreeBlockCount();
@@ -53,27 +54,43 @@ class TextHeap {
     uint32_t units;  // size of this free block
   };
   FreeBlock* Block(uint32_t ref) { return reinterpret_cast<FreeBlock*>(Ptr(ref)); }
-  void Recount();
-  void BlockGone(uint32_t ref, uint32_t replacement);
-  void BlockGrew(uint32_t ref);
 
-  // Search hints that keep first fit fast when many small fragments lie at
-  // the low end: every free block up to and including skip_[k] (in address
-  // order) is smaller than k units, so a search for k units may start
-  // after it. 0 means "start at the first free block".
-  static constexpr uint32_t kHintClasses = 128;
-  uint32_t skip_[kHintClasses] = {};
-  // A free block at or below the last freed address, where the next Free's
-  // walk may start (0 = from the first block).
-  uint32_t free_hint_ = 0;
+  // The region index. The free list stays one list in address order (that
+  // is what merging needs), and beside it the arena is cut into regions of
+  // 2^kRegionShift units: for each region the first free block that starts
+  // in it, and a max tree of the largest free block starting in each
+  // region. First fit is then the leftmost region whose largest block fits,
+  // and a block's neighbours in the list are found without walking it.
+  static constexpr uint32_t kRegionShift = 10;
+  static uint32_t RegionOf(uint32_t ref) { return ref >> kRegionShift; }
+  void InitIndex();
+  /// The last free block before `ref` (0: none).
+  uint32_t BlockBefore(uint32_t ref);
+  /// The last free block of region `region`; its first must exist.
+  uint32_t LastInRegion(uint32_t region);
+  /// The rightmost region before `region` holding a free block, or -1.
+  int64_t RegionBefore(uint32_t region) const;
+  /// The leftmost region whose largest free block has `units`, or -1.
+  int64_t RegionFitting(uint64_t units) const;
+  /// Keeps the index right after `ref` joined the list or grew.
+  void Linked(uint32_t ref);
+  /// ... and after `ref` left it (`next` followed it).
+  void Unlinked(uint32_t ref, uint32_t next);
+  /// Hands out the front of free block `ref`, which follows `prev`.
+  HeapRef Take(uint32_t prev, uint32_t ref, uint64_t want);
+  /// Recomputes a region's largest block.
+  void UpdateRegion(uint32_t region);
+  void SetRegionMax(uint32_t region, uint32_t units);
+
+  std::vector<uint32_t> region_first_;
+  std::vector<uint32_t> region_max_;  // a max tree: leaves from tree_leaves_
+  uint32_t tree_leaves_ = 0;
 
   uint8_t* base_ = nullptr;
   uint64_t mapped_ = 0;
   uint32_t units_ = 0;
   uint32_t first_free_ = 0;
-  bool stale_ = true;
-  uint64_t largest_ = 0;
-  uint64_t total_ = 0;
+  uint64_t free_units_ = 0;
   uint32_t count_ = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 namespace pelk::editor {
@@ -76,6 +77,73 @@ TEST(TextHeap, FirstFitStaysLowestAmongManyFragments) {
   EXPECT_EQ(heap.Allocate(8), blocks[6]);       // the next hole up
   heap.Free(big, 32);
   EXPECT_EQ(heap.Allocate(32), big);
+}
+
+}  // namespace
+}  // namespace pelk::editor
+
+namespace pelk::editor {
+namespace {
+
+// The arena against a plain first-fit model (a map of free blocks by
+// address, searched from the lowest): thousands of random allocations and
+// releases, across many regions of the index, give the same addresses and
+// the same statistics.
+TEST(TextHeap, MatchesAPlainFirstFitUnderRandomUse) {
+  constexpr uint64_t kBytes = 4 << 20;
+  TextHeap heap(kBytes);
+  std::map<uint32_t, uint32_t> model{{1, static_cast<uint32_t>(kBytes / 8 - 1)}};  // address -> units
+  auto model_allocate = [&](uint32_t units) -> uint32_t {
+    for (auto it = model.begin(); it != model.end(); ++it) {
+      if (it->second < units) continue;
+      auto [at, size] = *it;
+      model.erase(it);
+      if (size > units) model[at + units] = size - units;
+      return at;
+    }
+    return 0;
+  };
+  auto model_free = [&](uint32_t at, uint32_t units) {
+    auto [it, added] = model.emplace(at, units);
+    auto next = std::next(it);
+    if (next != model.end() && at + it->second == next->first) {
+      it->second += next->second;
+      model.erase(next);
+    }
+    if (it != model.begin()) {
+      auto prev = std::prev(it);
+      if (prev->first + prev->second == at) {
+        prev->second += it->second;
+        model.erase(it);
+      }
+    }
+  };
+  std::vector<std::pair<HeapRef, uint32_t>> live;
+  uint32_t seed = 7;
+  auto random = [&] { return (seed = seed * 1103515245 + 12345) >> 16; };
+  for (int step = 0; step < 40000; ++step) {
+    bool allocate = live.empty() || random() % 100 < 55;
+    if (allocate) {
+      uint32_t units = random() % 8 == 0 ? 1 + random() % 3000 : 1 + random() % 14;
+      HeapRef got = heap.Allocate(units * 8);
+      ASSERT_EQ(got, model_allocate(units)) << "step " << step;
+      if (got) live.push_back({got, units});
+    } else {
+      size_t pick = random() % live.size();
+      auto [at, units] = live[pick];
+      live[pick] = live.back();
+      live.pop_back();
+      heap.Free(at, units * 8);
+      model_free(at, units);
+    }
+    if (step % 1000 == 0) {
+      uint64_t total = 0, largest = 0;
+      for (auto [at, units] : model) total += units, largest = std::max<uint64_t>(largest, units);
+      ASSERT_EQ(heap.TotalFree(), total * 8);
+      ASSERT_EQ(heap.LargestFree(), largest * 8);
+      ASSERT_EQ(heap.FreeBlockCount(), model.size());
+    }
+  }
 }
 
 }  // namespace

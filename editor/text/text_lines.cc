@@ -2,6 +2,7 @@
 // inserting and deleting them, kill buffers and the block's bookkeeping.
 
 #include <algorithm>
+#include <cstring>
 
 #include "editor/text/text_model.h"
 
@@ -15,16 +16,22 @@ bool IsLoadedLine(const TextBuffer* b) {
 
 }  // namespace
 
+// Runs without a tab are copied whole: every line fetched passes here.
 void TextModel::ExpandTabsInto(std::string_view text) {
   int len = 0;
   int width = cur_ ? cur_->phys_tab : 8;
-  for (char ch : text) {
-    if (len >= kMaxLine) break;
-    if (ch == '\t' && config_.TabsExpand) {
+  for (size_t i = 0; i < text.size() && len < kMaxLine;) {
+    size_t tab = config_.TabsExpand ? text.find('\t', i) : std::string_view::npos;
+    size_t end = std::min(tab, text.size());
+    size_t run = std::min(end - i, static_cast<size_t>(kMaxLine - len));
+    std::memcpy(line_.text + len, text.data() + i, run);
+    len += static_cast<int>(run);
+    i += run;
+    if (i == tab && len < kMaxLine) {
       int stop = std::min((len / width + 1) * width, kMaxLine);
-      while (len < stop) line_.text[len++] = ' ';
-    } else {
-      line_.text[len++] = ch;
+      std::memset(line_.text + len, ' ', static_cast<size_t>(stop - len));
+      len = stop;
+      ++i;
     }
   }
   line_.len = len;

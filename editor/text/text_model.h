@@ -33,6 +33,10 @@ class ModelHooks {
   virtual void BufferClosing(const TextBuffer& /*buffer*/) {}
   /// A Yes/No question; true for Yes. Without a screen the answer is Yes.
   virtual bool Confirm(std::string_view /*question*/) { return true; }
+  /// The break key: a long operation clears it when it starts and stops
+  /// when BreakPressed becomes true.
+  virtual void ClearBreak() {}
+  virtual bool BreakPressed() { return false; }
 };
 
 /// Messages of the text model, as the user sees them.
@@ -150,6 +154,13 @@ class TextModel {
   void set_temp_name(std::string name) { temp_name_ = std::move(name); }
   /// Tab widths and C mode from the buffer's name.
   void DeriveFileSettings(TextBuffer& buffer);
+
+  // --- Replacing ---------------------------------------------------------
+  /// Makes `stored` the current line's stored text as given (tab characters
+  /// kept as they are; trailing blanks go when StripTrailingSpaces is on)
+  /// and fetches it into the working copy. False for more than 512
+  /// characters, or (with "Out of memory") when no node can be had.
+  bool ReplaceCurrentText(std::string_view stored);
 
   bool global_quit() const { return global_quit_; }
   void set_global_quit(bool on) { global_quit_ = on; }
