@@ -104,10 +104,11 @@ void Send(CommandContext& ctx) {
   const int rows = ctx.rows;
   const screen::ColorPair normal = ctx.palette.normal;
   toolkit::Toolkit& tk = ctx.tk;
-  queue::SendingNotice notice = [&tk, rows, normal](int16_t n) {
+  queue::SendingNotice notice = [&tk, rows, normal, &ctx](int16_t n) {
     tk.WriteAt(queue::SendingNoticeColumn(n), queue::SendingNoticeRow(rows), normal.fg, normal.bg,
                queue::SendingNoticeText(n));
     tk.console().Present();
+    if (ctx.job_queued) ctx.job_queued(n);
   };
   dos::Status sent = queue::QueueComposeFile(settings, dos::CurrentClock().Now(), notice);
   if (!sent) dos::RuntimeError(sent.error(), queue::ComposeFilePath(settings));

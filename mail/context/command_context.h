@@ -3,6 +3,7 @@
 // configuration and a few of its operations. The main loop builds one for
 // each command; tests build one over a headless console.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -40,6 +41,9 @@ struct CommandContext {
   /// Between two readings of a printer's status: a short sleep; tests
   /// leave it empty.
   std::function<void()> printer_pause;
+  /// Told the number of every queue job the command writes (the file
+  /// transfer wants the job of its own composition); may be empty.
+  std::function<void(int16_t)> job_queued;
 };
 
 /// The modal flag set for a scope and put back as it was afterwards, so a

@@ -1,7 +1,7 @@
 #include "mail/launchers/address_database.h"
 
+#include "mail/launchers/program_start.h"
 #include "platform/dos/exec.h"
-#include "screen/shell_error.h"
 #include "screen/status_line.h"
 
 namespace pelk::mail {
@@ -14,14 +14,11 @@ constexpr int kWaitRow = 23;
 }  // namespace
 
 std::string AddressDatabaseProgram(const config::Configuration& config) {
-  return config::ProgramDirectory(config) + "\\namedeck.exe";
+  return ProgramDirectoryFile(config, "namedeck.exe");
 }
 
 std::string AddressDatabaseSwitches(const config::Configuration& config) {
-  const std::string& color = config.color.str();
-  if (color == "Y") return "/A /C /N";
-  if (color == "N") return "/A /B /N";
-  return "/A /N";
+  return ProgramSwitches(OutsideProgram::kAddressDatabase, config);
 }
 
 void RunAddressDatabase(CommandContext& ctx) {
@@ -31,10 +28,7 @@ void RunAddressDatabase(CommandContext& ctx) {
   tk.WriteCentered(kWaitRow, status.fg, status.bg, screen::kPleaseWait);
   tk.Present();
   dos::Result<int> ran = dos::Exec(AddressDatabaseProgram(ctx.config), AddressDatabaseSwitches(ctx.config));
-  if (!ran) {
-    ModalScope modal(ctx);
-    screen::ShowShellError(tk, ctx.palette, ran.error());
-  }
+  ReportStart(ctx, ran);
   (void)tk.RestoreScreen(kSlot);
   (void)tk.FreeScreen(kSlot);
 }

@@ -37,6 +37,12 @@ class Backend {
   /// Takes the terminal back after a child; the next Present repaints every
   /// written cell, since the child may have drawn anything.
   virtual void Resume() = 0;
+  /// While suspended: shows `screen` on the terminal's own screen (cleared
+  /// first, the cursor placed and the colours reset after), for a child that
+  /// starts on what the program drew there, as the command interpreter of
+  /// the DOS shell does under its title row. Backends without a terminal
+  /// of their own do nothing.
+  virtual void ShowToChild(const Screen& screen) { (void)screen; }
 };
 
 }  // namespace pelk::console

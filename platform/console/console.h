@@ -49,6 +49,9 @@ class Console {
   /// Hands the terminal to a child program and takes it back.
   void Suspend() { backend_->Suspend(); }
   void Resume() { backend_->Resume(); }
+  /// While suspended: the screen as it stands, shown to the child
+  /// (Backend::ShowToChild).
+  void ShowToChild() { backend_->ShowToChild(screen_); }
 
   Adapter adapter() const { return adapter_; }
   void set_adapter(Adapter adapter) { adapter_ = adapter; }

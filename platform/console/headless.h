@@ -44,6 +44,8 @@ class HeadlessBackend : public Backend {
   int Beeps() const { return beeps_; }
   int Presents() const { return presents_; }
   bool Suspended() const { return suspended_; }
+  /// The last screen shown to a child; empty (0 x 0) when none was.
+  const Screen& ShownToChild() const { return shown_to_child_; }
   /// Simulated time spent in pauses so far.
   std::chrono::milliseconds Elapsed() const { return elapsed_; }
 
@@ -54,6 +56,7 @@ class HeadlessBackend : public Backend {
   void Beep() override { ++beeps_; }
   void Suspend() override { suspended_ = true; }
   void Resume() override { suspended_ = false; }
+  void ShowToChild(const Screen& screen) override { shown_to_child_ = screen; }
 
  private:
   using Step = std::variant<Event, Pause, Size>;
@@ -61,6 +64,7 @@ class HeadlessBackend : public Backend {
   Size size_;
   bool colors_;
   Screen shown_;
+  Screen shown_to_child_{0, 0};
   std::deque<Step> script_;
   std::chrono::milliseconds elapsed_{0};
   int beeps_ = 0;

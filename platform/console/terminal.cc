@@ -11,6 +11,7 @@
 //   sc rc          save and restore the shell's cursor (keep_shell_cursor)
 //   smkx rmkx      keypad transmit mode, so the key strings below are sent
 //   bel            the beep
+//   clear          the terminal's own screen cleared for a child (ShowToChild)
 //   am xenl        whether writing the bottom-right cell scrolls
 //   kmous          the terminal reports the mouse at all
 //   key strings    kbs kcbt kent kb2 kcuu1 kcud1 kcub1 kcuf1 khome kend
@@ -291,6 +292,18 @@ class TerminalBackend : public Backend {
 
   void Suspend() override {
     RestoreTerminal();
+  }
+
+  // The terminal's own screen is cleared and the whole screen sent, then
+  // the colours reset so the child starts in the terminal's.
+  void ShowToChild(const Screen& screen) override {
+    if (g_restore.active) return;
+    std::string out = Cap("clear");
+    renderer_.Invalidate();
+    renderer_.Render(screen, size_, &out);
+    out += codes_.Normal();
+    WriteAll(fd_, out);
+    renderer_.Invalidate();
   }
 
   void Resume() override {
