@@ -121,6 +121,25 @@ class Mailer {
   void StartAddOn(int slot);
   netware::BroadcastBox& broadcast_box() { return broadcast_box_; }
 
+  // ---- Utilities (utility_commands.cc, mail_files_command.cc) -------------
+  /// Every add-on slot whose SCAN is the current key, in slot order.
+  void RunAddOnKeys();
+  void AddOnManagerCommand();        ///< Alt-A, MAILER.CFG read again after
+  void RedirectCommand();            ///< Alt-R
+  void FlushCtrlZCommand();          ///< Alt-Z, under the mailbox lock
+  void SaveMessageCommand();         ///< Alt-S
+  void DosShellCommand();            ///< Alt-D
+  void HelpCommand();                ///< 1 (F1)
+  void ConfigurationPageCommand();   ///< 5 (F5), MAILER.CFG read again after
+  void FileTransferCommand();        ///< 8
+  /// MAILER.CFG read again over the values in memory (after a program
+  /// that may have changed it); a file error ends the program.
+  void ReloadConfiguration();
+  /// The mail-file picker on the mail directory's *.MSG, or " No Mail
+  /// Files " when there is none; the file chosen (a name alone when it is
+  /// in the mail directory), or empty.
+  std::string PickAnotherMailFile();
+
   // ---- State, for the commands of other screens and for tests -------------
   config::Configuration& config() { return config_; }
   MessageIndex& index() { return index_; }

@@ -87,13 +87,16 @@ void Mailer::DrawDiagnosticKey() {
   tk_.WriteAt(3, 3, palette().normal.fg, palette().normal.bg, text);
 }
 
-// Commands whose screens belong to later work run as nothing here; their
-// keys still pass through the table in its order.
+// The key table, one command a key: the menu may hand on another key, and
+// an add-on's hot key may also be a command's, which then runs as well.
 void Mailer::RunCommands() {
   const int count = index_.MessageCount();
   if (key_ == '/') OpenMainMenu();
   if (key_ == '8') key_ = ' ';
+  RunAddOnKeys();
+  if (key_ == tkc::AltLetter('A')) AddOnManagerCommand();
   if (key_ == tkc::AltLetter('C')) ShowCreditsWindow();
+  if (key_ == tkc::AltLetter('R')) RedirectCommand();
   if (count > 0) RunMovement(key_);
   if (key_ == tkc::AltLetter('F')) ToggleHeaderWindow();
   if (key_ == tkc::AltLetter('U')) {
@@ -101,11 +104,17 @@ void Mailer::RunCommands() {
     ReadMailbox();
     DrawList();
   }
+  if (key_ == tkc::AltLetter('Z')) FlushCtrlZCommand();
   RunComposeCommands(*this, tk_, key_);  // Alt-P, 2, 9, 0
+  if (key_ == tkc::AltLetter('S')) SaveMessageCommand();
+  if (key_ == tkc::AltLetter('D')) DosShellCommand();
   if (key_ == '?') ShowLanStatus();
+  if (key_ == '1') HelpCommand();
   if (key_ == tkc::kEnter) ShowMessage();
   if (key_ == tkc::AltLetter('T')) DialTelephone();
+  if (key_ == '5') ConfigurationPageCommand();
   if (key_ == '7') MailFilesCommand();
+  if (key_ == '8') FileTransferCommand();  // only a key a dialog hands on: F8 is blanked above
   if (key_ == '6') {
     CommandContext ctx = MakeCommandContext(*this, tk_);
     RunAddressDatabase(ctx);
@@ -168,8 +177,7 @@ void Mailer::MailFilesCommand() {
     (void)tk_.SaveScreen(1);
   }
   std::string before = config_.mailbox_name;
-  // The picker is not there yet: choosing is a cancel.
-  ChooseMailFile("");
+  ChooseMailFile(PickAnotherMailFile());
   if (config_.mailbox_name != before) {
     ReadMailbox();
   } else {

@@ -2,6 +2,8 @@
 // new-mail re-read while it is open; Alt-C: the credits window; and the
 // start of an add-on the menu chose.
 
+#include "mail/compose_commands.h"
+#include "mail/launchers/outside_programs.h"
 #include "mail/mailer.h"
 #include "mail/menu/credits.h"
 #include "mail/menu/main_menu.h"
@@ -26,9 +28,11 @@ void Mailer::ShowCreditsWindow() {
   modal_ = was_modal;
 }
 
-// The add-on launcher is not there yet; the menu already hands it the slot
-// chosen rather than its hot key, which another slot may share or which
-// may be none at all.
-void Mailer::StartAddOn(int /*slot*/) {}
+// The menu hands on the slot chosen rather than its hot key, which another
+// slot may share or which may be none at all.
+void Mailer::StartAddOn(int slot) {
+  CommandContext ctx = MakeCommandContext(*this, tk_);
+  RunAddOn(ctx, slot);
+}
 
 }  // namespace pelk::mail
