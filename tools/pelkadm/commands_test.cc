@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -98,15 +99,22 @@ TEST_F(PelkadmTest, FreshVolumeUsersComeAndGo) {
 }
 
 // The real binary links the programs built beside it, among them the
-// address book the mailer starts from the program folder with F6, and
-// broadcast.
+// address book the mailer starts from the program folder with F6, the
+// setup programs of F5 and Alt-A, and broadcast; the help file of F1 is a
+// copy of its own.
 TEST_F(PelkadmTest, InitLinksTheBuiltPrograms) {
   RunBinary("init");
-  for (const char* program : {"mail", "namedeck", "broadcast"}) {
+  for (const char* program : {"mail", "namedeck", "broadcast", "setpage", "add-on"}) {
     const std::filesystem::path link = volume_ / "PELK" / program;
     EXPECT_TRUE(std::filesystem::is_symlink(link)) << program;
     EXPECT_EQ(std::filesystem::canonical(link).filename(), program);
   }
+  const std::filesystem::path help = volume_ / "PELK" / "LAN_PELK.HLP";
+  EXPECT_TRUE(std::filesystem::is_regular_file(help) && !std::filesystem::is_symlink(help));
+  std::ifstream in(help, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("~B,Help_Index\r\n"), std::string::npos);
 }
 
 TEST_F(PelkadmTest, InitForAGroupLeavesWhatLinksPointAtAlone) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 
 #include "platform/dos/files.h"
 
@@ -67,6 +68,20 @@ bool LinkPrograms(const fs::path& bin_dir, const fs::path& program_dir, std::str
   return true;
 }
 
+// The help file is the site's to edit: a copy, made only while there is none.
+bool CopyHelpFile(const fs::path& bin_dir, const fs::path& program_dir, std::string& error) {
+  const fs::path source = bin_dir / kHelpFileName;
+  std::error_code failure;
+  if (!fs::is_regular_file(source, failure)) return true;
+  std::ifstream in(source, std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return WriteNewFile(program_dir / kHelpFileName, lines, error);
+}
+
 std::vector<std::string> HostLines() {
   std::vector<std::string> lines = {kDefaultHost};
   if (std::string host = LocalHostName(); !host.empty() && host != kDefaultHost) lines.push_back(host);
@@ -112,6 +127,7 @@ fs::path OwnProgramFolder() {
 bool InstallVolumeFiles(const Volume& volume, const fs::path& bin_dir, std::string& error) {
   const fs::path program_dir = volume.root / "PELK";
   return (bin_dir.empty() || LinkPrograms(bin_dir, program_dir, error)) &&
+         (bin_dir.empty() || CopyHelpFile(bin_dir, program_dir, error)) &&
          WriteNewFile(program_dir / "default.cfg", SiteDefaultLines(HostTimeZone()), error) &&
          WriteNewFile(program_dir / "alias", {}, error) &&
          WriteNewFile(volume.server.folder() / "HOSTS", HostLines(), error);

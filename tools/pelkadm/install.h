@@ -13,7 +13,11 @@ namespace pelk::pelkadm {
 
 /// The programs linked into the program folder, when they were built.
 inline const std::vector<std::string> kInstalledPrograms = {"mail", "dr", "namedeck", "broadcast",
-                                                            "pelk-deliver"};
+                                                            "pelk-deliver", "setpage", "add-on"};
+
+/// The mailer's help file, copied (not linked: a site edits its own copy)
+/// from beside the built programs into the program folder.
+inline constexpr std::string_view kHelpFileName = "LAN_PELK.HLP";
 
 /// The site default configuration's lines (CR LF is added on writing): the
 /// editor is our `dr`, the rest suits a terminal.
@@ -27,9 +31,10 @@ std::filesystem::path OwnProgramFolder();
 
 /// Links the built programs found in `bin_dir` into the volume's PELK folder
 /// (symbolic links, so a rebuild is picked up) and writes, when they are
-/// missing, PELK/default.cfg, an empty PELK/alias and SYSTEM/HOSTS (the host
-/// names whose mail is delivered locally). Existing files are kept as they
-/// are. False, with `error` set, when a step failed.
+/// missing, PELK/default.cfg, an empty PELK/alias, a copy of the help file
+/// found in `bin_dir` and SYSTEM/HOSTS (the host names whose mail is
+/// delivered locally). Existing files are kept as they are. False, with
+/// `error` set, when a step failed.
 bool InstallVolumeFiles(const Volume& volume, const std::filesystem::path& bin_dir,
                         std::string& error);
 

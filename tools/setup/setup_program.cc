@@ -1,0 +1,66 @@
+#include "tools/setup/setup_program.h"
+
+#include <cstdio>
+#include <iostream>
+#include <vector>
+
+#include "netware/identity.h"
+#include "platform/console/open_console.h"
+#include "platform/dos/clock.h"
+
+namespace pelk::setup {
+
+namespace {
+// The version the programs of this volume tell.
+constexpr std::string_view kVersion = "0.1.0";
+}  // namespace
+
+int RunSetup(SetupRun& run, const Editor& edit, std::string* problem) {
+  config::Configuration config;
+  if (auto error = LoadUserConfiguration(config, run.env, run.identity)) {
+    *problem = *error;
+    return 1;
+  }
+  const console::Screen before = run.tk.CopyScreen();
+  const bool changed = edit(run.tk, run.options, config);
+  run.tk.PutBack(before);
+  run.tk.Present();
+  if (!changed) return 0;
+  if (auto error = SaveUserConfiguration(config, run.env, run.tk.DateText())) {
+    *problem = *error;
+    return 1;
+  }
+  return 0;
+}
+
+int SetupMain(int argc, char** argv, std::string_view name, std::string_view usage, const Editor& edit) {
+  const SetupOptions options = ParseSetupOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (options.help || options.version) {
+    if (options.help) std::cout << usage;
+    if (options.version) std::cout << name << " (Pelk) " << kVersion << "\n";
+    return 0;
+  }
+  const netware::NetWareIdentity id = netware::FetchNetWareIdentity();
+  if (id.login_name.empty()) {
+    std::cerr << name << ": this station is not logged in to the Pelk volume\n";
+    return 1;
+  }
+  std::string problem;
+  auto console = console::OpenConsole({}, &problem);
+  if (!console) {
+    std::cerr << name << ": " << problem << "\n";
+    return 1;
+  }
+  toolkit::Toolkit tk(*console);
+  tk.SetClock([] {
+    dos::DateTime now = dos::CurrentClock().Now();
+    return toolkit::LocalTime{{now.year, now.month, now.day}, {now.hour, now.minute, now.second}};
+  });
+  SetupRun run{tk, options, config::Environment::FromProcess(), {id.login_name, id.object_id_text, id.full_name}};
+  const int code = RunSetup(run, edit, &problem);
+  console.reset();
+  if (code != 0) std::cerr << name << ": " << problem << "\n";
+  return code;
+}
+
+}  // namespace pelk::setup

@@ -1,0 +1,59 @@
+#include "tools/setup/setup_session.h"
+
+#include <cctype>
+
+namespace pelk::setup {
+
+namespace {
+
+std::string Upper(std::string text) {
+  for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return text;
+}
+
+std::string Problem(const config::FileError& error) {
+  return error.what + " " + error.path + " (DOS error " + std::to_string(error.code) + ")";
+}
+
+}  // namespace
+
+SetupOptions ParseSetupOptions(const std::vector<std::string>& args) {
+  SetupOptions options;
+  for (const std::string& arg : args) {
+    const std::string upper = Upper(arg);
+    if (upper == "/C") options.color = true;
+    if (upper == "/B") options.color = false;
+    if (upper == "/A") options.banner = false;
+    if (arg == "--help") options.help = true;
+    if (arg == "--version") options.version = true;
+  }
+  return options;
+}
+
+const screen::Palette& SetupPalette(const SetupOptions& options, const toolkit::Toolkit& tk) {
+  return options.color.value_or(tk.ColorDisplay()) ? screen::kColorPalette : screen::kMonoPalette;
+}
+
+std::optional<std::string> LoadUserConfiguration(config::Configuration& config,
+                                                 const config::Environment& env,
+                                                 const config::UserIdentity& identity) {
+  if (auto error = config::SetConfigurationDefaults(config, env, identity, {})) return Problem(*error);
+  if (auto error = config::LoadConfiguration(config, env)) return Problem(*error);
+  return std::nullopt;
+}
+
+std::optional<std::string> SaveUserConfiguration(const config::Configuration& config,
+                                                 const config::Environment& env,
+                                                 std::string_view today) {
+  if (auto error = config::SaveConfiguration(config, env, today)) return Problem(*error);
+  return std::nullopt;
+}
+
+void DrawBanner(toolkit::Toolkit& tk, const screen::Palette& palette, const SetupOptions& options,
+                std::string_view title) {
+  if (!options.banner) return;
+  tk.Fill(1, 1, 80, 1, palette.highlight.fg, palette.highlight.bg, ' ');
+  tk.WriteCentered(1, palette.highlight.fg, palette.highlight.bg, title);
+}
+
+}  // namespace pelk::setup

@@ -1,0 +1,46 @@
+#pragma once
+// What the two setup programs share: their switches, MAILER.CFG read as
+// the mailer reads it and written as the mailer writes it, and the screen
+// they draw on (the mailer's, handed over, with their own box on top).
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/configuration.h"
+#include "platform/toolkit/toolkit.h"
+#include "screen/palette.h"
+
+namespace pelk::setup {
+
+/// The switches the mailer passes ("/C", "/B", "/A", "/N", "/W", any case;
+/// others are ignored), and --help and --version.
+struct SetupOptions {
+  std::optional<bool> color;  ///< "/C" yes, "/B" no; unset: the display's
+  bool banner = true;         ///< "/A" turns the title row off
+  bool help = false;
+  bool version = false;
+};
+SetupOptions ParseSetupOptions(const std::vector<std::string>& args);
+
+/// The palette for the options on this display.
+const screen::Palette& SetupPalette(const SetupOptions& options, const toolkit::Toolkit& tk);
+
+/// The user's MAILER.CFG read over the mailer's start-up defaults (the site
+/// default copied into place first when the user has none), as the mailer
+/// reads it. A message for the user when it cannot be read.
+std::optional<std::string> LoadUserConfiguration(config::Configuration& config,
+                                                 const config::Environment& env,
+                                                 const config::UserIdentity& identity);
+
+/// Writes MAILER.CFG in the mailer's layout (its gateway lines kept); a
+/// message for the user when it cannot be written.
+std::optional<std::string> SaveUserConfiguration(const config::Configuration& config,
+                                                 const config::Environment& env,
+                                                 std::string_view today);
+
+/// The program's title on row 1, unless "/A" asked for none.
+void DrawBanner(toolkit::Toolkit& tk, const screen::Palette& palette, const SetupOptions& options,
+                std::string_view title);
+
+}  // namespace pelk::setup
