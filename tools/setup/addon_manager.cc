@@ -38,8 +38,8 @@ std::vector<FormField> SlotFields(const config::AddOnEntry& slot) {
       {"Program", slot.file, {}},
       {"Description", slot.desc, {}},
       {"Parameters", slot.parm, {}},
-      {"Colour switches (Y, N)", slot.comp == "Y" ? "Y" : "N", {"Y", "N"}},
-      {"Hot key code (232=Alt-F1)", std::to_string(slot.scan), {}, 5},
+      {"Colour switches", slot.comp == "Y" ? "Y" : "N", {"Y", "N"}},
+      {"Hot key (232=Alt-F1)", std::to_string(slot.scan), {}, 5},
   };
 }
 
