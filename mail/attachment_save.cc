@@ -3,11 +3,10 @@
 // file name, the part's own name offered), a Y/N question before anything
 // that stands at the name is replaced, and the outcome until a key.
 
-#include <cerrno>
-#include <cstring>
 #include <optional>
 #include <string>
 
+#include "mail/context/saved_file_text.h"
 #include "mail/mailer.h"
 #include "mail/mime/cp437_text.h"
 #include "mail/reading/attachment_file.h"
@@ -28,8 +27,6 @@ constexpr int kNumberWidth = 5;
 constexpr int kNumberMax = 4;
 constexpr int kNameCol = 13;
 constexpr int kNameWidth = 66;
-// Names in the outcome are cut so that the text fits the row.
-constexpr std::size_t kNameShown = 40;
 
 // The code page text typed in a field, as a host file name.
 std::string HostName(std::string_view cp437) {
@@ -38,28 +35,6 @@ std::string HostName(std::string_view cp437) {
     console::AppendUtf8(console::Cp437ToUnicode(static_cast<uint8_t>(ch)), &out);
   }
   return out;
-}
-
-std::string Trimmed(std::string_view text) {
-  std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
-std::string Shown(const std::string& name) {
-  return name.size() > kNameShown ? name.substr(0, kNameShown - 3) + "..." : name;
-}
-
-std::string Reason(int error) {
-  switch (error) {
-    case ELOOP:
-      return "a link stands at that name";
-    case EINVAL:
-    case ENXIO:
-      return "that is not a file";
-    default:
-      return std::strerror(error);
-  }
 }
 
 class AttachmentDialog {
@@ -77,10 +52,10 @@ class AttachmentDialog {
     std::filesystem::path path = HostName(name);
     if (path.is_relative()) path = directory_ / path;
     const bool replace = SomethingAt(path);
-    if (replace && !Confirm(" " + Shown(name) + " exists. Replace it (Y/N)? ")) return;
+    if (replace && !Confirm(" " + NameInMessage(name) + " exists. Replace it (Y/N)? ")) return;
     int error = SaveAttachment(shown_.raw, part->number, path, replace);
-    Tell(error == 0 ? " Saved " + Shown(name) + ", " + mime::SizeText(part->size) + " "
-                    : " Cannot save " + Shown(name) + ": " + Reason(error) + " ");
+    Tell(error == 0 ? " Saved " + NameInMessage(name) + ", " + mime::SizeText(part->size) + " "
+                    : " Cannot save " + NameInMessage(name) + ": " + SaveFailureReason(error) + " ");
   }
 
  private:
@@ -109,7 +84,7 @@ class AttachmentDialog {
     tk_.CursorOn();
     int key = screen::ReadLine(tk_, col, row_, width, maximum, field.fg, field.bg, text);
     tk_.CursorOff();
-    return key == toolkit::kEsc ? std::string() : Trimmed(text);
+    return key == toolkit::kEsc ? std::string() : TrimBlanks(text);
   }
 
   bool Confirm(const std::string& question) {

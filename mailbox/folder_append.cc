@@ -7,53 +7,12 @@
 #include <cerrno>
 
 #include "mailbox/lock_file.h"
+#include "mailbox/mailbox_append.h"
 #include "mailbox/mailbox_index.h"
 
 namespace pelk::mail {
 
 namespace {
-
-constexpr char kCtrlZ = 26;
-// Enough of the folder's start to find its first line end.
-constexpr std::size_t kLineEndLook = 1 << 16;
-
-// Where the message goes and what must come before it, found before
-// anything is written so that a failure can put the old end back.
-struct FolderEnd {
-  off_t size = 0;        // the folder's size
-  off_t at = 0;          // its first trailing Ctrl-Z, or its size
-  bool lf_only = false;  // its first line ends in LF alone
-  std::string prefix;    // a line end when its last line has none
-};
-
-bool ReadFolderEnd(int fd, FolderEnd* end) {
-  std::string head(kLineEndLook, '\0');
-  ssize_t got = ::pread(fd, head.data(), head.size(), 0);
-  if (got < 0) return false;
-  head.resize(static_cast<std::size_t>(got));
-  std::size_t lf = head.find('\n');
-  end->lf_only = lf != std::string::npos && (lf == 0 || head[lf - 1] != '\r');
-  end->at = end->size;
-  char last = 0;
-  while (end->at > 0) {
-    if (::pread(fd, &last, 1, end->at - 1) != 1) return false;
-    if (last != kCtrlZ) break;
-    --end->at;
-  }
-  if (end->at > 0 && last != '\n') end->prefix = end->lf_only ? "\n" : "\r\n";
-  return true;
-}
-
-bool WriteAllAt(int fd, std::string_view data, off_t at) {
-  while (!data.empty()) {
-    ssize_t n = ::pwrite(fd, data.data(), data.size(), at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data.remove_prefix(static_cast<std::size_t>(n));
-    at += n;
-  }
-  return true;
-}
 
 int ReadWhole(const std::filesystem::path& path, std::string* out) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -72,20 +31,6 @@ int ReadWhole(const std::filesystem::path& path, std::string* out) {
   }
   ::close(fd);
   return 0;
-}
-
-// The message as the folder gets it: an envelope line in front when it has
-// none, LF line ends for an LF folder.
-std::string FolderText(std::string message, const std::string& envelope, bool lf_only) {
-  if (!message.starts_with("From ") && !envelope.empty()) message.insert(0, envelope + "\r\n");
-  if (!lf_only) return message;
-  std::string out;
-  out.reserve(message.size());
-  for (std::size_t i = 0; i < message.size(); ++i) {
-    if (message[i] == '\r' && i + 1 < message.size() && message[i + 1] == '\n') continue;
-    out += message[i];
-  }
-  return out;
 }
 
 bool IsRefused(int fd, const std::vector<std::filesystem::path>& refused) {
@@ -115,22 +60,15 @@ FolderResult AppendLocked(const std::filesystem::path& folder, const std::string
     ::close(fd);
     return {FolderOutcome::kRefused, 0, false};
   }
-  FolderEnd end;
-  end.size = st.st_size;
-  bool ok = ReadFolderEnd(fd, &end);
-  const std::string written = end.prefix + FolderText(message, options.envelope_line, end.lf_only);
-  ok = ok && WriteAllAt(fd, written, end.at);
-  const off_t new_size = end.at + static_cast<off_t>(written.size());
-  ok = ok && (new_size >= end.size || ::ftruncate(fd, new_size) == 0) && ::fsync(fd) == 0;
-  if (!ok) {
-    result.error = errno ? errno : EIO;
-    // The old end, Ctrl-Z tail included, comes back over what got out.
-    (void)!::ftruncate(fd, end.at);
-    (void)!WriteAllAt(fd, std::string(static_cast<std::size_t>(end.size - end.at), kCtrlZ), end.at);
+  std::string text = message;
+  // A message of its own in the folder needs its envelope line.
+  if (!text.starts_with("From ") && !options.envelope_line.empty()) {
+    text.insert(0, options.envelope_line + "\r\n");
+  }
+  if (int error = AppendEntry(fd, text)) {
     ::close(fd);
     if (result.created) ::unlink(folder.c_str());
-    result.outcome = FolderOutcome::kFailed;
-    return result;
+    return {FolderOutcome::kFailed, error, false};
   }
   result.outcome = ::close(fd) == 0 ? FolderOutcome::kAppended : FolderOutcome::kFailed;
   if (result.outcome == FolderOutcome::kFailed) result.error = errno;

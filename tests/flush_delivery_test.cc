@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,11 +14,14 @@
 
 #include "mail/test_mailer_fixture.h"
 #include "platform/netware/bindery.h"
+#include "tests/tmux_harness.h"
 
 namespace pelk::mail {
 namespace {
 
 namespace fs = std::filesystem;
+using pelk::testing::Spawn;
+using pelk::testing::WaitForExit;
 using testing::MailerTest;
 using testing::ReadFile;
 using testing::WriteFile;
@@ -31,18 +33,6 @@ constexpr auto kPatience = std::chrono::minutes(3);
 std::string DeliverBinary() {
   const char* bin = std::getenv("PELK_BIN");
   return fs::absolute(std::string(bin ? bin : ".") + "/pelk-deliver").string();
-}
-
-pid_t Spawn(const std::vector<std::string>& args) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    std::vector<char*> argv;
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  return pid;
 }
 
 int Count(const std::string& text, const std::string& what) {
@@ -96,8 +86,7 @@ TEST_F(FlushDeliveryTest, NoDeliveredMessageIsLostToAFlush) {
   }
   Keys({toolkit::AltLetter('Z')});  // and once more after the last delivery
   ::kill(agent, SIGTERM);
-  int status = 0;
-  ::waitpid(agent, &status, 0);
+  WaitForExit(agent);
 
   ASSERT_TRUE(QueueEmpty()) << ReadFile(dir_.path() / "log");
   const std::string box = ReadFile(mailbox());

@@ -20,12 +20,15 @@
 #include "queue/compose_queue.h"
 #include "queue/job_scan.h"
 #include "queue/queue_job.h"
+#include "tests/tmux_harness.h"
 #include "tools/deliver/test_volume.h"
 
 namespace pelk {
 namespace {
 
 using deliver::testing::TestVolume;
+using pelk::testing::Spawn;
+using pelk::testing::WaitForExit;
 namespace fs = std::filesystem;
 
 const dos::DateTime kNow{2026, 12, 12, 6, 13, 5, 7, 0};
@@ -47,24 +50,6 @@ class SendEndToEnd : public ::testing::Test {
         << DeliverBinary() << " is missing; set PELK_BIN to the folder of pelk-deliver";
   }
 };
-
-pid_t Spawn(const std::vector<std::string>& args) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    std::vector<char*> argv;
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  return pid;
-}
-
-int WaitFor(pid_t pid) {
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 queue::SendSettings Sender(const TestVolume& volume) {
   queue::SendSettings s;
@@ -101,7 +86,7 @@ TEST_F(SendEndToEnd, QueuedComposeFileReachesTwoMailboxesAndTheRelay) {
   ::chmod(script.c_str(), 0755);
   pid_t agent = Spawn({DeliverBinary(), "--once", "--volume", volume.root().string(), "--log",
                        (volume.root() / "log").string(), "--sendmail", script.string()});
-  ASSERT_EQ(WaitFor(agent), 0) << TestVolume::Read(volume.root() / "log");
+  ASSERT_EQ(WaitForExit(agent), 0) << TestVolume::Read(volume.root() / "log");
 
   for (const char* user : {"JSMITH", "ANN"}) {
     SCOPED_TRACE(user);
@@ -204,12 +189,12 @@ TEST_F(SendEndToEnd, WritersAgentAndMailerTogetherLoseAndRepeatNothing) {
     }
     writers.push_back(pid);
   }
-  for (pid_t pid : writers) EXPECT_EQ(WaitFor(pid), 0);
+  for (pid_t pid : writers) EXPECT_EQ(WaitForExit(pid), 0);
   EXPECT_TRUE(WaitUntilQueueEmpty(volume.MailDir("ME")));
   TestVolume::Write(volume.MailDir("JSMITH") / "STOP", "");
-  EXPECT_EQ(WaitFor(mailer), 0);
+  EXPECT_EQ(WaitForExit(mailer), 0);
   ::kill(agent, SIGTERM);
-  EXPECT_EQ(WaitFor(agent), 0);
+  EXPECT_EQ(WaitForExit(agent), 0);
 
   ExpectEachMessageOnce(volume.Mailbox("JSMITH"), tags, kEach);
   EXPECT_EQ(QueuedFiles(volume.MailDir("ME")), 0);
@@ -229,10 +214,10 @@ TEST_F(SendEndToEnd, KilledAgentLosesNothingAfterARestart) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ::kill(agent, SIGKILL);
-  WaitFor(agent);
+  WaitForExit(agent);
   pid_t restart = Spawn({DeliverBinary(), "--once", "--volume", volume.root().string(), "--log",
                          log});
-  EXPECT_EQ(WaitFor(restart), 0);
+  EXPECT_EQ(WaitForExit(restart), 0);
   ExpectEachMessageOnce(volume.Mailbox("JSMITH"), {"k"}, kJobs, /*at_least_once_only=*/true);
   EXPECT_EQ(QueuedFiles(volume.MailDir("ME")), 0);
 }

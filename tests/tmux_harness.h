@@ -6,6 +6,7 @@
 #define PELK_TESTS_TMUX_HARNESS_H_
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <filesystem>
 #include <functional>
@@ -26,6 +27,13 @@ std::string ReadFile(const std::filesystem::path& path);
 
 /// `text` cut at line ends; the line ends are dropped.
 std::vector<std::string> Lines(const std::string& text);
+
+/// Starts the program `args[0]` (a path) with the arguments after it, as a
+/// child of this process; its process ID (the child ends with 127 when the
+/// program cannot be started).
+pid_t Spawn(const std::vector<std::string>& args);
+/// Waits for a child to end: its exit code, or 128 + the signal that ended it.
+int WaitForExit(pid_t pid);
 
 /// True when a `tmux` program is on PATH.
 bool HaveTmux();

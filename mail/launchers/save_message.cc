@@ -2,9 +2,8 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 
+#include "mail/context/saved_file_text.h"
 #include "mailbox/folder_append.h"
 #include "platform/dos/paths.h"
 #include "platform/netware/text_codec.h"
@@ -25,22 +24,6 @@ constexpr std::string_view kFolderExtension = ".MSG";
 // A folder another program keeps locked is looked at this often, 100 ms
 // apart, before Save msg gives up: about as long as a mailbox is waited for.
 constexpr int kBusyLooks = 100;
-// Names in the outcome are cut so that the text fits the bottom row.
-constexpr std::size_t kNameShown = 40;
-
-std::string Trimmed(std::string_view text) {
-  std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
-std::string Shown(const std::string& name) {
-  return name.size() > kNameShown ? name.substr(0, kNameShown - 3) + "..." : name;
-}
-
-std::string Reason(int error) {
-  return error == ELOOP ? "a link stands at that name" : std::strerror(error);
-}
 
 // The outcome of a save that did not happen, until a key.
 void Tell(CommandContext& ctx, const std::string& text) {
@@ -61,7 +44,7 @@ std::string AskName(CommandContext& ctx) {
   toolkit::FieldResult field = toolkit::InputField(tk, kFieldCol, ctx.rows - 2, normal.fg, normal.bg,
                                                    ctx.config.savename.view(), kFieldLength);
   tk.CursorOff();
-  return Trimmed(field.value);
+  return TrimBlanks(field.value);
 }
 
 // Waits one pause while the folder is busy; false once the bound is spent.
@@ -103,17 +86,17 @@ std::string Append(CommandContext& ctx, const SaveTargets& targets,
   FolderResult result = AppendToFolder(folder, FolderLockPath(folder), targets.extract_file, options);
   switch (result.outcome) {
     case FolderOutcome::kAppended: return "";
-    case FolderOutcome::kBusy: return " " + Shown(name) + " is in use by another program: not saved ";
-    case FolderOutcome::kRefused: return " Not saved: " + Shown(name) + " is the file the message is read from ";
+    case FolderOutcome::kBusy: return " " + NameInMessage(name) + " is in use by another program: not saved ";
+    case FolderOutcome::kRefused: return " Not saved: " + NameInMessage(name) + " is the file the message is read from ";
     case FolderOutcome::kFailed: break;
   }
-  return " Cannot save to " + Shown(name) + ": " + Reason(result.error) + " ";
+  return " Cannot save to " + NameInMessage(name) + ": " + SaveFailureReason(result.error) + " ";
 }
 
 // Extracts the message and appends it; the outcome's text.
 std::string Save(CommandContext& ctx, const SaveTargets& targets, const std::string& name) {
   auto folder = dos::ResolvePath(netware::emu::Cp437ToUtf8(name));
-  if (!folder) return " Cannot save to " + Shown(name) + ": " + std::string(dos::ErrorText(folder.error())) + " ";
+  if (!folder) return " Cannot save to " + NameInMessage(name) + ": " + std::string(dos::ErrorText(folder.error())) + " ";
   if (!targets.extract()) return "";
   std::string outcome = Append(ctx, targets, *folder, name);
   ::unlink(targets.extract_file.c_str());

@@ -14,7 +14,7 @@
 
 #include "mailbox/lock_file.h"
 #include "mailbox/mailbox_index.h"
-#include "tools/deliver/mailbox_line_ends.h"
+#include "mailbox/mailbox_append.h"
 #include "tools/deliver/test_volume.h"
 
 namespace pelk::deliver {
@@ -83,7 +83,7 @@ TEST(DeliverLocally, StoresTheMessageWithTheMailboxsOwnLineEnds) {
       {"CR LF mailbox", "From a@b x\r\nSubject: old\r\n\r\n", "\r\n"},
       {"LF mailbox", "From a@b x\nSubject: old\n\n", "\n"},
   };
-  for (const std::string& input : {kMessage, WithBareLf(kMessage)}) {
+  for (const std::string& input : {kMessage, mail::WithBareLf(kMessage)}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.what) + (input == kMessage ? ", CR LF input" : ", LF input"));
       TestVolume volume;

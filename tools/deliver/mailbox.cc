@@ -9,9 +9,9 @@
 
 #include "config/configuration.h"
 #include "mailbox/lock_file.h"
+#include "mailbox/mailbox_append.h"
 #include "platform/dos/paths.h"
 #include "queue/kept_copy.h"
-#include "tools/deliver/mailbox_line_ends.h"
 
 namespace pelk::deliver {
 namespace fs = std::filesystem;
@@ -33,39 +33,6 @@ bool PlainOrMissing(const fs::path& path) {
   return S_ISREG(info.st_mode);
 }
 
-bool WriteAllAt(int fd, std::string_view data, off_t at) {
-  while (!data.empty()) {
-    ssize_t n = ::pwrite(fd, data.data(), data.size(), at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data.remove_prefix(static_cast<std::size_t>(n));
-    at += n;
-  }
-  return true;
-}
-
-// Where appended bytes go, and what must come before them: a Ctrl-Z at the
-// end would hide everything appended after it from the mailer's reader, so
-// the entry is written over it; a last line without its end would swallow
-// the envelope line, so it gets one. Nothing is changed yet, so a failed
-// append can put the old end back exactly.
-struct End {
-  off_t at = 0;         // first Ctrl-Z of the tail, or the file size
-  std::string prefix;   // "\r\n" when the last line has no end
-};
-
-bool FindEnd(int fd, off_t size, End& end) {
-  end.at = size;
-  char last = 0;
-  while (end.at > 0) {
-    if (::pread(fd, &last, 1, end.at - 1) != 1) return false;
-    if (last != 26) break;
-    --end.at;
-  }
-  if (end.at > 0 && last != '\n') end.prefix = "\r\n";
-  return true;
-}
-
 dos::Status AppendLocked(const fs::path& mailbox, std::string_view entry) {
   // The mail directory belongs to its user: a link planted as the mailbox
   // would have the agent append to a file of somebody else's choosing.
@@ -76,22 +43,9 @@ dos::Status AppendLocked(const fs::path& mailbox, std::string_view entry) {
     ::close(fd);
     return dos::Fail(dos::kAccessDenied);
   }
-  // Writing at an offset is safe: nobody else writes the mailbox while the
-  // lock is held.
-  const off_t original = info.st_size;
-  End end;
-  bool ok = FindEnd(fd, original, end);
-  const std::string written = InMailboxLineEnds(fd, end.prefix + std::string(entry));
-  ok = ok && WriteAllAt(fd, written, end.at);
-  const off_t new_size = end.at + static_cast<off_t>(written.size());
-  ok = ok && (new_size >= original || ::ftruncate(fd, new_size) == 0) && ::fsync(fd) == 0;
-  if (!ok) {
-    int err = errno;
-    // The Ctrl-Z tail is put back over whatever part of the entry got out.
-    (void)!::ftruncate(fd, end.at);
-    (void)!WriteAllAt(fd, std::string(static_cast<std::size_t>(original - end.at), '\x1a'), end.at);
+  if (int error = mail::AppendEntry(fd, entry)) {
     ::close(fd);
-    return dos::Fail(dos::DosErrorFromErrno(err, dos::ErrnoContext::kWriting));
+    return dos::Fail(dos::DosErrorFromErrno(error, dos::ErrnoContext::kWriting));
   }
   return ::close(fd) == 0 ? dos::Status::Ok() : dos::Fail(dos::kDiskWrite);
 }

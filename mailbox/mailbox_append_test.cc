@@ -1,17 +1,20 @@
-#include "tools/deliver/mailbox_line_ends.h"
+// The line ends of a mailbox-format file, which appended messages take.
+
+#include "mailbox/mailbox_append.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "tools/deliver/test_volume.h"
+#include "mailbox/test_mailbox_files.h"
 
-namespace pelk::deliver {
+namespace pelk::mail {
 namespace {
 
-using testing::TestVolume;
+using testing::TempDir;
+using testing::WriteFile;
 
-TEST(MailboxUsesBareLf, LooksAtTheFirstLineEnd) {
+TEST(MailboxAppendTest, TheFirstLineEndDecides) {
   struct Case {
     const char* what;
     std::string bytes;
@@ -26,16 +29,16 @@ TEST(MailboxUsesBareLf, LooksAtTheFirstLineEnd) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TestVolume volume;
-    const auto path = volume.root() / "box";
-    TestVolume::Write(path, c.bytes);
+    TempDir dir;
+    const auto path = dir / "box";
+    WriteFile(path, c.bytes);
     int fd = ::open(path.c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
-    EXPECT_EQ(MailboxUsesBareLf(fd), c.bare_lf);
+    EXPECT_EQ(UsesBareLf(fd), c.bare_lf);
     ::close(fd);
   }
   EXPECT_EQ(WithBareLf("a\r\nb\rc\r\r\n"), "a\nb\rc\r\n");
 }
 
 }  // namespace
-}  // namespace pelk::deliver
+}  // namespace pelk::mail
