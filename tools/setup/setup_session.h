@@ -14,7 +14,7 @@
 namespace pelk::setup {
 
 /// The switches the mailer passes ("/C", "/B", "/A", "/N", "/W", any case;
-/// others are ignored), and --help and --version.
+/// others are ignored), and --help or --version as the first argument.
 struct SetupOptions {
   std::optional<bool> color;  ///< "/C" yes, "/B" no; unset: the display's
   bool banner = true;         ///< "/A" turns the title row off

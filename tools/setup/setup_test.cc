@@ -60,6 +60,7 @@ TEST(SetupOptionsTest, TheMailersSwitches) {
   EXPECT_EQ(ParseSetupOptions({"/B"}).color, false);
   EXPECT_EQ(ParseSetupOptions({}).color, std::nullopt);
   EXPECT_TRUE(ParseSetupOptions({"--help"}).help);
+  EXPECT_FALSE(ParseSetupOptions({"/C", "--help"}).help) << "only a first argument";
 }
 
 TEST_F(SetupTest, TheConfigurationPageChangesTheColourAndKeepsTheRest) {
