@@ -200,5 +200,27 @@ TEST_F(UtilitiesTest, RedirectAndTheShellFromTheirKeys) {
   EXPECT_EQ(Row(7), list_row) << "the same list afterwards";
 }
 
+TEST_F(UtilitiesTest, TheMenusItemsRunTheUtilities) {
+  WriteFile(mailbox(), Message("a"));
+  WriteFile(mail_dir() / "MAILER.CFG", "ADD-ON: FILE 5 calc\r\nADD-ON: DESC 5 Calculator\r\n");
+  Start();
+  Then("ur");  // Utilities, Redirect mail
+  Then("ann");
+  ThenKey(0x1C, 13);
+  Keys({'/'});
+  EXPECT_EQ(ReadFile(mail_dir() / "redirect.dat"), "ann@pelk.invalid\r\n");
+
+  Then("ud");  // Utilities, DOS Shell
+  Keys({'/'});
+  ASSERT_FALSE(launcher_.calls().empty());
+  EXPECT_EQ(launcher_.calls().back().tail, " ");
+
+  Then("o");  // add-On apps: the manager, then slot 5
+  ThenKey(0x50, 0);
+  ThenKey(0x1C, 13);
+  Keys({'/'});
+  EXPECT_EQ(launcher_.calls().back().tail, "/c calc ");
+}
+
 }  // namespace
 }  // namespace pelk::mail
