@@ -25,6 +25,7 @@ class Rewriter {
   int CopyEntry(const MessageEntry& entry) {
     if (options_.on_entry) options_.on_entry();
     bool status_written = false;
+    in_header_ = true;
     Line line;
     int error = 0;
     for (int32_t n = entry.first_line; n <= entry.last_line; ++n) {
@@ -54,7 +55,11 @@ class Rewriter {
       out_.Write(end);
       *status_written = true;
     }
-    if (!StartsWithNoCase(line.text, "STATUS:")) {
+    // Only the header's status lines give way to the mark; a body line
+    // that happens to begin "Status:" is the sender's text.
+    const bool old_status = in_header_ && StartsWithNoCase(line.text, "STATUS:");
+    if (line.text.empty()) in_header_ = false;
+    if (!old_status) {
       out_.Write(line.text);
       out_.Write(line.end);
     }
@@ -65,6 +70,7 @@ class Rewriter {
   const RewriteOptions& options_;
   bool first_written_ = false;
   bool lf_only_ = false;
+  bool in_header_ = true;  // of the entry being copied: up to its first empty line
 };
 
 // The index describes the file only while it is the same file, at least as

@@ -1,6 +1,7 @@
 #pragma once
-// Writing the mailbox back: deleted messages left out, every old status
-// line dropped, "Status: Read" put into the messages marked read, and mail
+// Writing the mailbox back: deleted messages left out, the old status
+// lines of every header dropped (a body is copied as it is), "Status: Read"
+// put into the messages marked read, and mail
 // that arrived after the index was built carried over unchanged. The new
 // file replaces the old one with a single rename once it is on disk, so a
 // stop at any moment leaves either the old mailbox or the new one.

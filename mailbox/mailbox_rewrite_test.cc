@@ -40,13 +40,18 @@ TEST(MailboxRewriteTest, MarksAndDeletions) {
   };
   const std::string a = "From a@x d\nSubject: a\n\nbody a\n";
   const std::string b = "From b@x d\nSubject: b\nStatus: RO\n\nbody b\nSTATUS: in body\n";
-  // b is indexed as read, so its status lines give way to the mailer's own.
-  const std::string b_rewritten = "From b@x d\nSubject: b\nStatus: Read\n\nbody b\n";
+  // b is indexed as read, so its header's status line gives way to the
+  // mailer's own; the body is the sender's text and stays as it is.
+  const std::string b_rewritten =
+      "From b@x d\nSubject: b\nStatus: Read\n\nbody b\nSTATUS: in body\n";
   const Case cases[] = {
       {"read mark goes before the blank line", a + b, MailMode::kNormal, {1}, {},
        "From a@x d\nSubject: a\nStatus: Read\n\nbody a\n" + b_rewritten},
-      {"old status lines of a kept message are dropped, also in the body", a + b,
+      {"old status lines of a kept message's header are dropped, not its body's", a + b,
        MailMode::kNormal, {}, {}, a + b_rewritten},
+      {"body lines beginning Status: survive a read mark",
+       "From a@x d\n\nStatus: quo\nstatus: R\n", MailMode::kNormal, {1}, {},
+       "From a@x d\nStatus: Read\n\nStatus: quo\nstatus: R\n"},
       {"a deleted message goes", a + b, MailMode::kNormal, {}, {2}, a},
       {"crlf lines keep their ends, inserted lines too", "From a@x d\r\nSubject: a\r\n\r\nx\r\n",
        MailMode::kNormal, {1}, {}, "From a@x d\r\nSubject: a\r\nStatus: Read\r\n\r\nx\r\n"},
@@ -59,6 +64,10 @@ TEST(MailboxRewriteTest, MarksAndDeletions) {
        MailMode::kNormal, {}, {}, "From a@x d\n\n" + std::string(5000, 'z') + "\n"},
       {"what follows a Ctrl-Z is kept", a + "\x1A" + "From late@x d\n", MailMode::kNormal, {}, {},
        a + "\x1A" + "From late@x d\n"},
+      {"a last line without its end", a + "last", MailMode::kNormal, {1}, {},
+       "From a@x d\nSubject: a\nStatus: Read\n\nbody a\nlast"},
+      {"a last line cut by the Ctrl-Z that ends the file", a + "last\x1A", MailMode::kNormal, {},
+       {}, a + "last\x1A"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

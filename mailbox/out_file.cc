@@ -50,6 +50,9 @@ void OutFile::Flush() {
 }
 
 void OutFile::Write(std::string_view data) {
+  // An empty view may carry a null pointer, which memcpy must never get
+  // (the line end of a file's last line, say).
+  if (data.empty()) return;
   size_ += static_cast<long long>(data.size());
   if (used_ + data.size() > buf_.size()) {
     Flush();
