@@ -20,7 +20,6 @@ bool LineScanner::Fill(int* error) {
     std::memmove(buf_.data(), buf_.data() + pos_, len_ - pos_);
     base_ += static_cast<int64_t>(pos_);
     len_ -= pos_;
-    if (text_end_ != SIZE_MAX) text_end_ -= pos_;
     pos_ = 0;
   }
   // Only a line longer than the block makes the buffer grow.
@@ -37,11 +36,6 @@ bool LineScanner::Fill(int* error) {
     eof_ = true;
     return false;
   }
-  if (text_end_ == SIZE_MAX) {
-    if (const void* z = std::memchr(buf_.data() + len_, kCtrlZ, static_cast<std::size_t>(n))) {
-      text_end_ = static_cast<const char*>(z) - buf_.data();
-    }
-  }
   len_ += static_cast<std::size_t>(n);
   return true;
 }
@@ -50,9 +44,8 @@ bool LineScanner::Next(Line* line, int* error) {
   *error = 0;
   if (ctrl_z_) return false;
   for (;;) {
-    std::size_t limit = len_ < text_end_ ? len_ : text_end_;
     const char* start = buf_.data() + pos_;
-    if (const void* found = std::memchr(start, '\n', limit - pos_)) {
+    if (const void* found = std::memchr(start, '\n', len_ - pos_)) {
       const char* nl = static_cast<const char*>(found);
       const char* text_end = (nl > start && nl[-1] == '\r') ? nl - 1 : nl;
       line->text = std::string_view(start, static_cast<std::size_t>(text_end - start));
@@ -61,19 +54,25 @@ bool LineScanner::Next(Line* line, int* error) {
       pos_ = static_cast<std::size_t>(nl + 1 - buf_.data());
       return true;
     }
-    if (text_end_ != SIZE_MAX || (eof_ && pos_ < len_)) {
-      // The text ends here: a Ctrl-Z, or a last line without line end.
-      if (text_end_ != SIZE_MAX) ctrl_z_ = true;
-      if (limit == pos_) return false;
-      line->text = std::string_view(start, limit - pos_);
-      line->end = std::string_view();
-      line->offset = Offset();
-      pos_ = limit;
-      return true;
-    }
-    if (eof_) return false;
+    if (eof_) return LastLine(line);
     if (!Fill(error) && (*error != 0 || pos_ == len_)) return false;
   }
+}
+
+// What is left after the last line end, at the end of the file: a line
+// without its end, then the run of Ctrl-Z bytes (DOS's end-of-file mark)
+// that ends the text. Only a run that nothing but Ctrl-Z follows counts as
+// that mark; a Ctrl-Z anywhere else is a character of its line.
+bool LineScanner::LastLine(Line* line) {
+  std::size_t text_end = len_;
+  while (text_end > pos_ && buf_[text_end - 1] == kCtrlZ) --text_end;
+  if (text_end < len_) ctrl_z_ = true;
+  if (text_end == pos_) return false;
+  line->text = std::string_view(buf_.data() + pos_, text_end - pos_);
+  line->end = std::string_view();
+  line->offset = Offset();
+  pos_ = text_end;
+  return true;
 }
 
 int64_t SkipLines(LineScanner& scanner, int64_t max_lines, int* error) {

@@ -12,7 +12,7 @@ namespace pelk::mail {
 
 /// One line of a text file. `text` excludes the line end; `end` is the raw
 /// end as it stood in the file ("\r\n", "\n", or empty for a last line
-/// without end and for the line a Ctrl-Z cut). Both views stay valid until
+/// without end and for the line the final Ctrl-Z run cut). Both views stay valid until
 /// the next call of LineScanner::Next.
 struct Line {
   std::string_view text;
@@ -20,8 +20,10 @@ struct Line {
   int64_t offset = 0;  ///< byte offset of the line's first character
 };
 
-/// Reads lines in large blocks. A Ctrl-Z ends the text, as on DOS; the
-/// bytes from the Ctrl-Z on stay readable through CopyRest. A line is
+/// Reads lines in large blocks. A run of Ctrl-Z bytes that ends the file
+/// ends the text, as on DOS; the bytes from it on stay readable through
+/// CopyRest. A Ctrl-Z that anything else follows (binary junk, a pasted
+/// file) is a character of its line. A line is
 /// handed out whole however long it is: the buffer grows to the longest
 /// line, and otherwise stays at its block size.
 class LineScanner {
@@ -30,13 +32,15 @@ class LineScanner {
   /// which must be the file position of `fd`.
   explicit LineScanner(int fd, int64_t start_offset = 0, std::size_t block = 1 << 18);
 
-  /// The next line. Returns false at the end of the text (end of file or a
-  /// Ctrl-Z); sets *error to the errno of a failed read.
+  /// The next line. Returns false at the end of the text (end of file or
+  /// the Ctrl-Z run that ends it); sets *error to the errno of a failed
+  /// read.
   bool Next(Line* line, int* error);
 
   /// Byte offset of the first byte not yet handed out.
   int64_t Offset() const { return base_ + static_cast<int64_t>(pos_); }
-  /// True when the text ended at a Ctrl-Z rather than at the end of file.
+  /// True when the text ended at a final Ctrl-Z run rather than at the end
+  /// of file.
   bool StoppedAtCtrlZ() const { return ctrl_z_; }
 
   /// Writes every byte not yet handed out, Ctrl-Z and all, to `out_fd`
@@ -46,6 +50,7 @@ class LineScanner {
 
  private:
   bool Fill(int* error);  // false at end of file
+  bool LastLine(Line* line);
   std::size_t Available() const { return len_ - pos_; }
 
   int fd_;
@@ -53,7 +58,6 @@ class LineScanner {
   std::size_t pos_ = 0;  // next unread byte in buf_
   std::size_t len_ = 0;  // bytes valid in buf_
   int64_t base_;         // file offset of buf_[0]
-  std::size_t text_end_ = SIZE_MAX;  // index of a Ctrl-Z in buf_, if any
   bool eof_ = false;
   bool ctrl_z_ = false;
 };
@@ -67,7 +71,6 @@ int LineScanner::CopyRest(Writer&& writer) {
       pos_ = len_;
     }
     int error = 0;
-    text_end_ = SIZE_MAX;
     if (!Fill(&error)) return error;
   }
 }

@@ -60,8 +60,15 @@ TEST(LineScannerTest, SplitsLinesAndKeepsTheirEnds) {
       {"empty file", "", {}, false, ""},
       {"empty lines", "\n\r\n", {"|n", "|rn"}, false, ""},
       {"lone cr stays", "a\rb\n", {"a\rb|n"}, false, ""},
-      {"ctrl-z ends the text", "a\nb\x1A" "c\nd\n", {"a|n", "b|"}, true, "\x1A" "c\nd\n"},
-      {"ctrl-z at a line start", "a\n\x1A" "b\n", {"a|n"}, true, "\x1A" "b\n"},
+      {"a final ctrl-z run ends the text", "a\nb\x1A\x1A", {"a|n", "b|"}, true, "\x1A\x1A"},
+      {"ctrl-z after the last line end", "a\n\x1A", {"a|n"}, true, "\x1A"},
+      {"a ctrl-z run longer than the block", "a\n" + std::string(100, '\x1A'), {"a|n"}, true,
+       std::string(100, '\x1A')},
+      {"ctrl-z inside a line is a character", "a\nb\x1A" "c\nd\n", {"a|n", "b\x1A" "c|n", "d|n"},
+       false, ""},
+      {"ctrl-z at a line start, text after it", "a\n\x1A" "b\n", {"a|n", "\x1A" "b|n"}, false, ""},
+      {"a long ctrl-z run with text after it", "x" + std::string(100, '\x1A') + "y",
+       {"x" + std::string(100, '\x1A') + "y|"}, false, ""},
       {"line longer than the block", long_line + "\nz\n", {long_line + "|n", "z|n"}, false, ""},
   };
   for (const Case& c : cases) {

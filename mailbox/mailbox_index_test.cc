@@ -70,6 +70,11 @@ TEST(MailboxIndexTest, NormalModeSplitsAtEnvelopeLines) {
        "Subject: a\nStatus: OR\n\nSubject: b\nStatus: RO\n", {"1-3 -||a|", "4-5 R||b|"}},
       {"digest: envelope lines mean nothing", MailMode::kDigest,
        "From a@x d\nSubject: s\nx\nFrom b@x d\n", {"1-4 -||s|"}},
+      {"a Ctrl-Z in a message hides none after it", MailMode::kNormal,
+       "From a@x d\n\nbin\x1Ary\n\x1A\nFrom b@x d\nSubject: b\n",
+       {"1-4 -|a@x||", "5-6 -|b@x|b|"}},
+      {"the Ctrl-Z run that ends the file ends the last message", MailMode::kNormal,
+       "From a@x d\n\nx\nFrom b@x d\n\x1A\x1A", {"1-3 -|a@x||", "4-4 -|b@x||"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -28,7 +28,10 @@ dos::Result<std::string> ReadEverything(int fd) {
 }
 
 std::vector<std::string> SplitDosLines(std::string_view bytes) {
-  if (auto end = bytes.find(kCtrlZ); end != std::string_view::npos) bytes = bytes.substr(0, end);
+  // Only the run of Ctrl-Z bytes that ends the file is DOS's end-of-file
+  // mark; one that text follows is a character of the message (binary junk,
+  // a pasted file), and cutting there would deliver half of it.
+  while (!bytes.empty() && bytes.back() == kCtrlZ) bytes.remove_suffix(1);
   std::vector<std::string> lines;
   while (!bytes.empty()) {
     std::size_t end = bytes.find('\n');

@@ -14,8 +14,9 @@
 namespace pelk::queue {
 
 /// Every line of the plain file at `path`, as a DOS text file reads: LF
-/// ends a line, a CR before it is dropped, Ctrl-Z ends the file; no line is
-/// cut. kFileNotFound when missing; kAccessDenied for a symbolic link, a
+/// ends a line, a CR before it is dropped, a run of Ctrl-Z bytes at the end
+/// ends the file (a Ctrl-Z that anything else follows is a character); no
+/// line is cut. kFileNotFound when missing; kAccessDenied for a symbolic link, a
 /// directory, a FIFO or any other file that is not a plain one.
 dos::Result<std::vector<std::string>> ReadPlainFileLines(const std::filesystem::path& path);
 

@@ -21,7 +21,10 @@ TEST(SplitDosLines, ReadsAsADosTextFile) {
   } cases[] = {
       {"CR LF and LF alone end lines", "a\r\nb\nc\r\n", {"a", "b", "c"}},
       {"a last line without its end", "a\r\nb", {"a", "b"}},
-      {"Ctrl-Z ends the file", "a\r\n\x1a" "b\r\n", {"a"}},
+      {"a final Ctrl-Z run ends the file", "a\r\nb\x1a\x1a", {"a", "b"}},
+      {"a Ctrl-Z after the last line end", "a\r\n\x1a", {"a"}},
+      {"a Ctrl-Z anything follows is a character", "a\r\n\x1a" "b\r\nc\r\n",
+       {"a", "\x1a" "b", "c"}},
       {"empty lines stay", "\r\n\r\nx\r\n", {"", "", "x"}},
       {"a long line is not cut", std::string(300, 'x') + "\r\n", {std::string(300, 'x')}},
       {"nothing", "", {}},
