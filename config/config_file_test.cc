@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -214,6 +215,120 @@ TEST_F(Volume, SaveThroughASymbolicLinkKeepsTheLink) {
   ASSERT_EQ(SaveConfiguration(c, {}, "today"), std::nullopt);
   EXPECT_TRUE(fs::is_symlink(mail_dir() / "MAILER.CFG"));
   EXPECT_NE(ReadBytes(shared).find("Editor:    dr\r\n"), std::string::npos);
+}
+
+// Every key SaveConfiguration writes reads back as it was, with an empty
+// value and with the longest one a file line can carry: 255 characters less
+// the key and one blank. Flags and modes read back as what they mean.
+struct RoundTripKey {
+  const char* name;
+  std::size_t overhead;  // the shortest line prefix the reader takes: key and blank
+  enum Kind { kWords, kOneWord, kFiveWords } kind;
+  std::function<void(Configuration&, const std::string&)> set;
+  std::function<std::string(const Configuration&)> get;
+};
+
+std::string LongestValue(const RoundTripKey& key) {
+  const std::size_t length = kConfigurationLineWidth - key.overhead;
+  if (key.kind == RoundTripKey::kOneWord) return std::string(length, 'v');
+  // Several words, as far as the reader takes them (at most 5 or 80).
+  const std::size_t words = key.kind == RoundTripKey::kFiveWords ? 5 : 60;
+  std::string value;
+  for (std::size_t i = 0; i < words; ++i) value += (i ? " " : "") + std::string(1, char('a' + i % 26));
+  value += std::string(length - value.size(), 'z');
+  return value;
+}
+
+using Field = LongText Configuration::*;
+using SlotField = LongText AddOnEntry::*;
+
+RoundTripKey TextKey(const char* key, RoundTripKey::Kind kind, Field field) {
+  return {key, std::string_view(key).size() + 1, kind,
+          [field](Configuration& c, const std::string& v) { c.*field = v; },
+          [field](const Configuration& c) { return (c.*field).str(); }};
+}
+
+RoundTripKey SlotKey(const char* key, int slot, SlotField field) {
+  // "ADD-ON FILE 10 ": the reader takes the slot number as the third word.
+  const std::size_t overhead = std::string_view(key).size() + std::to_string(slot).size() + 2;
+  return {key, overhead, RoundTripKey::kWords,
+          [=](Configuration& c, const std::string& v) { c.add_ons[slot - 1].*field = v; },
+          [=](const Configuration& c) { return (c.add_ons[slot - 1].*field).str(); }};
+}
+
+std::vector<RoundTripKey> RoundTripKeys() {
+  using K = RoundTripKey;
+  std::vector<RoundTripKey> keys = {
+      TextKey("HOST", K::kWords, &Configuration::host),
+      TextKey("EDIT", K::kWords, &Configuration::edit),
+      TextKey("VIEW", K::kWords, &Configuration::view),
+      TextKey("REPLY", K::kWords, &Configuration::reply),
+      TextKey("COMMENT", K::kWords, &Configuration::comment),
+      TextKey("SIGNATURE", K::kWords, &Configuration::signature),
+      TextKey("REALNAME", K::kWords, &Configuration::realname),
+      TextKey("TIMEZONE", K::kFiveWords, &Configuration::timezone),
+      TextKey("PRINTER", K::kFiveWords, &Configuration::printer),
+      TextKey("DIRMASK", K::kFiveWords, &Configuration::dirmask),
+      TextKey("KEEPOUTFILE", K::kOneWord, &Configuration::keepoutfile),
+      TextKey("SAVENAME", K::kOneWord, &Configuration::savename),
+      TextKey("DIAL", K::kOneWord, &Configuration::dial),
+  };
+  for (int slot : {1, 10}) {
+    keys.push_back(SlotKey("ADD-ON FILE", slot, &AddOnEntry::file));
+    keys.push_back(SlotKey("ADD-ON DESC", slot, &AddOnEntry::desc));
+    keys.push_back(SlotKey("ADD-ON PARM", slot, &AddOnEntry::parm));
+  }
+  return keys;
+}
+
+TEST_F(Volume, EveryKeyReadsBackAsSaved) {
+  for (bool longest : {false, true}) {
+    SCOPED_TRACE(longest ? "longest values" : "empty values");
+    Configuration c;
+    ASSERT_EQ(Start(c, {}), std::nullopt);
+    for (const RoundTripKey& key : RoundTripKeys()) key.set(c, longest ? LongestValue(key) : "");
+    // The switches, each at the setting other than its default.
+    c.color = longest ? "N" : "Y";
+    c.egamode = "Y";
+    c.mailmode = "2";
+    c.filter = "N";
+    DeriveModes(c);
+    SetLineMode(c, 1);
+    c.update = "N";
+    c.eject = "Y";
+    c.netcheck = "Y";
+    c.keepoutmail = "Y";
+    c.comport = longest ? -32768 : 2;
+    c.interval = longest ? 32767 : 1;
+    for (AddOnEntry& slot : c.add_ons) {
+      slot.comp = "Y";
+      slot.scan = longest ? 32767 : 0;
+    }
+    ASSERT_EQ(SaveConfiguration(c, {}, "today"), std::nullopt);
+
+    Configuration back;
+    ASSERT_EQ(Start(back, {}), std::nullopt);
+    for (const RoundTripKey& key : RoundTripKeys()) {
+      SCOPED_TRACE(key.name);
+      EXPECT_EQ(key.get(back), key.get(c));
+    }
+    EXPECT_EQ(back.color, c.color);
+    EXPECT_EQ(back.egamode, "Y");
+    EXPECT_EQ(back.mail_mode, 2);
+    EXPECT_FALSE(back.filter_on);
+    EXPECT_EQ(back.line_mode, 1);
+    EXPECT_EQ(back.update, "N");
+    EXPECT_EQ(back.eject, "Y");
+    EXPECT_EQ(back.netcheck, "Y");
+    EXPECT_EQ(back.keepoutmail, "Y");
+    EXPECT_EQ(back.comport, c.comport);
+    EXPECT_EQ(back.interval, c.interval);
+    for (int n = 1; n <= kAddOnSlots; ++n) {
+      SCOPED_TRACE(n);
+      EXPECT_EQ(back.add_ons[n - 1].comp, "Y");
+      EXPECT_EQ(back.add_ons[n - 1].scan, c.add_ons[n - 1].scan);
+    }
+  }
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 namespace pelk::config {
 namespace {
 
-constexpr std::size_t kLineWidth = 255;
+constexpr std::size_t kLineWidth = kConfigurationLineWidth;
 
 // How much of the line after the key word is the value.
 enum class Take { kRest, kFiveWords, kOneWord };
@@ -123,6 +123,16 @@ void ApplyConfigurationLine(Configuration& config, std::string_view line) {
     if (upper.starts_with(key.name)) key.apply(config, ValueOf(line, key.take));
   }
   if (upper.starts_with(kAddOnKey)) ApplyAddOnLine(config, line, upper);
+}
+
+std::size_t ReaderKeyLength(std::string_view label) {
+  const std::string upper = Upper(label);
+  std::size_t longest = 0;
+  for (const Key& key : kKeys) {
+    if (upper.starts_with(key.name)) longest = std::max(longest, key.name.size());
+  }
+  if (upper.starts_with(kAddOnKey)) longest = std::max(longest, kAddOnKey.size());
+  return longest;
 }
 
 AfterReading FinishFileRead(Configuration& config) {

@@ -23,9 +23,30 @@ constexpr std::string_view kMonths[] = {"January", "February", "March",     "Apr
                                         "May",     "June",     "July",      "August",
                                         "September", "October", "November", "December"};
 
+// A labelled line that reads back whole. The reader sees 255 characters of
+// a line, so a value too long to follow the full label follows only as much
+// of it as the reader's key needs ("Host " instead of "Hostname:  ").
 std::string Line(std::string_view label, std::string_view value) {
   std::string line(label);
+  if (line.size() + value.size() > kConfigurationLineWidth) {
+    const std::size_t key = ReaderKeyLength(label);
+    const std::size_t rest = label.find_first_not_of(' ', label.find(' ', key));
+    line = std::string(label.substr(0, key)) + " " +
+           (rest == std::string_view::npos ? "" : std::string(label.substr(rest)));
+  }
   line += value;
+  return line;
+}
+
+// A one-word setting with its explanation behind it, where the explanation
+// cannot be taken for the value: not behind an empty value, and not where
+// it would push the value past what the reader sees.
+std::string Explained(std::string_view label, std::string_view value, std::string_view explanation) {
+  std::string line = Line(label, value);
+  if (!value.empty() && line.size() + 1 + explanation.size() <= kConfigurationLineWidth) {
+    line += " ";
+    line += explanation;
+  }
   return line;
 }
 
@@ -51,7 +72,7 @@ void AppendModeLines(const Configuration& c, std::vector<std::string>& out) {
 void AppendDeviceLines(const Configuration& c, std::vector<std::string>& out) {
   out.push_back(Line("Timezone:  ", c.timezone.view()));
   out.push_back(Line("Printer:   ", c.printer.view()));
-  out.push_back("DialStrng: " + c.dial.str() + " (String required to make your modem dial)");
+  out.push_back(Explained("DialStrng: ", c.dial.view(), "(String required to make your modem dial)"));
   out.push_back("ComPort:   " + std::to_string(c.comport) +
                 " (Com Port of your modem, 0=no modem installed)");
   out.emplace_back(c.eject == "Y" ? "Eject:     Yes (Eject the page after printing a message)"
@@ -70,9 +91,9 @@ void AppendAddOnLines(const Configuration& c, std::vector<std::string>& out) {
   for (int n = 1; n <= kAddOnSlots; ++n) {
     const AddOnEntry& slot = c.add_ons[n - 1];
     const std::string number = std::to_string(n) + " ";
-    if (!slot.file.empty()) out.push_back("ADD-ON: FILE " + number + slot.file.str());
-    if (!slot.desc.empty()) out.push_back("ADD-ON: DESC " + number + slot.desc.str());
-    if (!slot.parm.empty()) out.push_back("ADD-ON: PARM " + number + slot.parm.str());
+    if (!slot.file.empty()) out.push_back(Line("ADD-ON: FILE " + number, slot.file.view()));
+    if (!slot.desc.empty()) out.push_back(Line("ADD-ON: DESC " + number, slot.desc.view()));
+    if (!slot.parm.empty()) out.push_back(Line("ADD-ON: PARM " + number, slot.parm.view()));
     // SCAN 0 (no hot key) is written too: left out, it would read back as
     // the slot's default Alt-F key.
     out.push_back("ADD-ON: SCAN " + number + std::to_string(slot.scan));

@@ -151,6 +151,15 @@ void SetDefaultValues(Configuration& config, const UserIdentity& identity,
 /// every key whose name begins the upper-cased line takes its value.
 void ApplyConfigurationLine(Configuration& config, std::string_view line);
 
+/// The characters a file line is read as (the rest of a longer line is
+/// dropped).
+inline constexpr std::size_t kConfigurationLineWidth = 255;
+
+/// How many leading characters of `label` the reader needs to take it for
+/// its key ("Hostname:  " needs 4, for HOST; "ADD-ON: FILE 1 " 6); 0 when no
+/// key matches.
+std::size_t ReaderKeyLength(std::string_view label);
+
 /// What the caller must do after a file was read.
 struct AfterReading {
   bool set_broadcast_mode_3 = false;  ///< NETCHECK is exactly "Y"
