@@ -202,7 +202,10 @@ void Mailer::RewriteMailbox() {
   RewriteOptions options{EnvelopeLine(), std::ref(refresh)};
   std::filesystem::path path = MailboxPath();
   RewriteResult result = mail::RewriteMailbox(path, ExtractPath(), index_, options);
-  if (result.error != 0) Fail(result.error, "Cannot write", path);
+  if (result.error != 0) {
+    Fail(result.error, "Cannot write", path,
+         result.writing ? dos::ErrnoContext::kWriting : dos::ErrnoContext::kOpening);
+  }
   UnlockMailbox();
 }
 

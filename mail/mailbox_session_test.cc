@@ -3,6 +3,8 @@
 // behind, and the 200-entry index with the write-back that makes room.
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -158,6 +160,29 @@ TEST_F(MailerTest, TwoHundredFiftyMessagesThenDeleting60MakesRoomForAll) {
   Keys({k::AltLetter('U')});
   EXPECT_EQ(Text(3, 3, 15), "190 messages   ");
   EXPECT_EQ(Text(12, 7, 5), "m250@");
+}
+
+// A disk that fills while the mailbox is written back: the program ends
+// with the write error the queue reports too, the mailbox stays as it was,
+// and no lock file of ours is left to hold up the agent and the next start.
+TEST_F(MailerTest, AFullDiskDuringTheWriteBackIsADiskWriteErrorAndLeavesNoLock) {
+  std::string text;
+  for (int i = 1; i <= 40; ++i) text += Message("m" + std::to_string(i), 20);
+  WriteFile(mailbox(), text);
+  Start();
+  Keys({k::kDel});
+  auto write_back_on_a_full_disk = [this] {
+    // No file may grow past 4 KiB: the lock file's line fits, the new
+    // mailbox does not, as on a disk that fills half-way.
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    mailer_->RewriteMailbox();
+  };
+  EXPECT_EXIT(write_back_on_a_full_disk(), ::testing::ExitedWithCode(101),
+              "Runtime error 101: Disk write error .*JO.MSG\n");
+  EXPECT_EQ(ReadFile(mailbox()), text);
+  EXPECT_FALSE(std::filesystem::exists(lock_file()));
 }
 
 }  // namespace

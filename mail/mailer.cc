@@ -93,8 +93,15 @@ void Mailer::EnterMailDirectory() {
   if (!status) dos::RuntimeError(status.error(), MailDirectory());
 }
 
-void Mailer::Fail(int error, std::string_view what, const std::filesystem::path& path) {
-  dos::RuntimeError(dos::DosErrorFromErrno(error), what, path.string());
+void Mailer::Fail(int error, std::string_view what, const std::filesystem::path& path,
+                  dos::ErrnoContext context) {
+  // The program ends here: a lock file of ours left behind would keep the
+  // delivery agent and the next start waiting for a holder that is gone.
+  if (lock_file_) lock_file_->Unlock();
+  const int code = dos::DosErrorFromErrno(error, context);
+  // A failed write says what failed ("Disk write error"), as the queue does.
+  if (context == dos::ErrnoContext::kWriting) dos::RuntimeError(code, path.string());
+  dos::RuntimeError(code, what, path.string());
 }
 
 std::string Mailer::EnvelopeLine() const {

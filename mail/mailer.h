@@ -20,6 +20,7 @@
 #include "mailbox/mailbox_index.h"
 #include "netware/broadcast_box.h"
 #include "netware/identity.h"
+#include "platform/dos/result.h"
 #include "platform/toolkit/toolkit.h"
 #include "screen/palette.h"
 #include "screen/screen_settings.h"
@@ -193,8 +194,10 @@ class Mailer {
   std::filesystem::path Resolve(const std::string& dos_path) const;
   std::string MailDirectory() const;
   void EnterMailDirectory();
-  /// Ends the program with the run-time error for an errno value.
-  [[noreturn]] void Fail(int error, std::string_view what, const std::filesystem::path& path);
+  /// Ends the program with the run-time error for an errno value, first
+  /// removing the mailbox lock file when it is ours.
+  [[noreturn]] void Fail(int error, std::string_view what, const std::filesystem::path& path,
+                         dos::ErrnoContext context = dos::ErrnoContext::kOpening);
   std::string EnvelopeLine() const;
 
   toolkit::Toolkit& tk_;

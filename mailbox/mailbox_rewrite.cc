@@ -99,7 +99,7 @@ RewriteResult PutInPlace(const std::filesystem::path& mailbox, const std::filesy
   bool too_small = out.Size() < kSmallestMailbox;
   if (int error = out.Close(!too_small)) {
     ::unlink(work.c_str());
-    return {RewriteOutcome::kNothing, error};
+    return {RewriteOutcome::kNothing, error, /*writing=*/true};
   }
   if (too_small) {
     ::unlink(work.c_str());
@@ -110,6 +110,7 @@ RewriteResult PutInPlace(const std::filesystem::path& mailbox, const std::filesy
     if (::rename(work.c_str(), mailbox.c_str()) != 0) result.error = errno;
   }
   if (result.error == 0) result.error = SyncDirectory(mailbox.parent_path());
+  result.writing = result.error != 0;
   return result;
 }
 

@@ -35,6 +35,10 @@ enum class RewriteOutcome {
 struct RewriteResult {
   RewriteOutcome outcome = RewriteOutcome::kNothing;
   int error = 0;  ///< errno of a failed create, read, write, sync or rename
+  /// Whether `error` came from putting the new file on disk (writing,
+  /// syncing, closing, renaming it) rather than from opening or reading: a
+  /// full disk is a write error there.
+  bool writing = false;
 };
 
 /// Rewrites `mailbox` through the work file `work` (same directory) by
