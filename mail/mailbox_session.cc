@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -179,19 +180,41 @@ void Mailer::CheckForNewMail() {
   std::string name = path.filename().string();
   std::string lock_name = name.substr(0, name.rfind('.')) + ".LCK";
   if (ExistsInAnyCase(path.parent_path(), lock_name)) return;  // somebody is writing
-  RewriteMailbox();
-  ReadMailbox();
+  ReReadKeepingPlace();
   auto again = std::filesystem::file_size(path, error);
   if (!error) index_.mailbox_size = static_cast<int64_t>(again);
 }
 
+// New mail arriving must not move the bar: the user's next key (Del, say)
+// is meant for the message under it, not for the newest entry, which with a
+// full index is the one standing for hundreds. The write-back removes the
+// entries marked for deletion, so each position moves down by the marks
+// below it.
+void Mailer::ReReadKeepingPlace() {
+  auto deleted_up_to = [this](int n) {
+    int deleted = 0;
+    for (int i = 1; i <= std::min(n, index_.MessageCount()); ++i) deleted += index_.Entry(i).delete_mark;
+    return deleted;
+  };
+  ListPosition kept = position_;
+  const bool applied = RewriteMailbox();
+  if (applied) {
+    kept.current -= deleted_up_to(position_.current - 1);
+    kept.low -= deleted_up_to(position_.low - 1);
+  }
+  ReadMailbox();
+  position_.current = kept.current;
+  position_.low = kept.low;
+  DrawList();
+}
+
 // ---- Writing back ------------------------------------------------------------
 
-void Mailer::RewriteMailbox() {
+bool Mailer::RewriteMailbox() {
   broadcast_box_.MustBeDrawn();  // the status line may cover an open box
   if (index_.MessageCount() == 0) {
     UnlockMailbox();
-    return;
+    return false;
   }
   screen::ShowStatus(tk_, palette(), screen::UpdatingText(config_.display_name));
   tk_.console().Present();
@@ -207,6 +230,7 @@ void Mailer::RewriteMailbox() {
          result.writing ? dos::ErrnoContext::kWriting : dos::ErrnoContext::kOpening);
   }
   UnlockMailbox();
+  return result.outcome == RewriteOutcome::kReplaced || result.outcome == RewriteOutcome::kRemoved;
 }
 
 // ---- Another mail file -------------------------------------------------------

@@ -185,5 +185,64 @@ TEST_F(MailerTest, AFullDiskDuringTheWriteBackIsADiskWriteErrorAndLeavesNoLock) 
   EXPECT_FALSE(std::filesystem::exists(lock_file()));
 }
 
+std::string SubjectOf(const MessageIndex& index, int n) {
+  const std::string& subject = index.Entry(n).subject_text;
+  return subject.substr(0, subject.find_last_not_of(' ') + 1);
+}
+
+std::string ManyMessages(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += Message("m" + std::to_string(i), 1);
+  return text;
+}
+
+TEST_F(MailerTest, DelOnTheOverflowEntryOnlyBeeps) {
+  const std::string text = ManyMessages(250);
+  WriteFile(mailbox(), text);
+  Start();
+  ASSERT_EQ(mailer_->position().current, 200) << "the bar starts on the newest entry";
+  const int beeps = backend_->Beeps();
+  Keys({k::kDel});
+  EXPECT_EQ(backend_->Beeps(), beeps + 1);
+  EXPECT_FALSE(mailer_->index().Entry(200).delete_mark);
+  EXPECT_FALSE(mailer_->changes_pending());
+  EXPECT_EQ(mailer_->position().current, 200);
+  mailer_->ExitMailbox();
+  EXPECT_EQ(ReadFile(mailbox()), text);
+}
+
+// New mail read in by the idle handler leaves the bar on the message it was
+// on, also when marked entries below it go with the write-back.
+TEST_F(MailerTest, NewMailKeepsTheBarOnItsMessage) {
+  struct Case {
+    const char* name;
+    int messages;
+    int bar_on;
+    std::vector<int> deleted;
+    int bar_after;
+  };
+  const Case cases[] = {
+      {"a short list", 3, 1, {}, 1},
+      {"a full list, marks below the bar", 250, 150, {10, 20}, 148},
+      {"the bar on the overflow entry", 250, 200, {5}, 199},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(mailbox(), ManyMessages(c.messages));
+    mailer_.reset();
+    Start();
+    mailer_->position().current = c.bar_on;
+    mailer_->position().low = c.bar_on;
+    for (int n : c.deleted) mailer_->index().Entry(n).delete_mark = true;
+    if (!c.deleted.empty()) mailer_->set_changes_pending(true);
+    Append(mailbox(), Message("late", 1));
+    IdleFor(6);
+    EXPECT_EQ(mailer_->position().current, c.bar_after);
+    EXPECT_EQ(SubjectOf(mailer_->index(), c.bar_after), "about m" + std::to_string(c.bar_on));
+    EXPECT_EQ(mailer_->index().mailbox_size, static_cast<int64_t>(std::filesystem::file_size(mailbox())))
+        << "the new mail was read in";
+  }
+}
+
 }  // namespace
 }  // namespace pelk::mail

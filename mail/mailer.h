@@ -87,7 +87,9 @@ class Mailer {
   void UnlockMailbox();
   void ReadMailbox();
   void CheckForNewMail();
-  void RewriteMailbox();
+  /// Writes the marks back; true when they were applied to the file (false
+  /// with no entries, no file, or a file that is no longer the one indexed).
+  bool RewriteMailbox();
   /// The picker's outcome: `chosen` empty for a cancel, else a file name,
   /// possibly with a path.
   void ChooseMailFile(const std::string& chosen);
@@ -179,6 +181,8 @@ class Mailer {
   void DrawClock(bool substitute_midnight);
   void OpenMainMenu();
   void ShowCreditsWindow();
+  // reading
+  void ReReadKeepingPlace();
   // lock
   void WaitForSemaphore();
   void WaitForLockFile();

@@ -7,6 +7,7 @@
 #include "mail/mailer.h"
 #include "platform/dos/runtime_error.h"
 #include "platform/toolkit/key_codes.h"
+#include "screen/status_line.h"
 
 namespace pelk::mail {
 
@@ -144,6 +145,12 @@ bool Mailer::RunMovement(int key) {
     p.low = count - p.page_size + 1;
     p.current = count;
   } else if (key == tkc::kDel) {
+    // One key must not delete every message from the 200th on, most of
+    // them never shown: the overflow entry is not for marking.
+    if (index_.IsOverflowEntry(p.current)) {
+      screen::WarningBeep(tk_);
+      return true;
+    }
     --p.low;
     MessageEntry& entry = index_.Entry(p.current);
     entry.delete_mark = !entry.delete_mark;

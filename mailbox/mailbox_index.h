@@ -59,6 +59,9 @@ struct MessageIndex {
   FileIdentity identity;              ///< of the file read; unknown when none
 
   int MessageCount() const { return static_cast<int>(entries.size()); }
+  /// Whether entry `n` is the last entry of a full index, the one that
+  /// stands for every message from the 200th on.
+  bool IsOverflowEntry(int n) const { return n == kMaxEntries && MessageCount() == kMaxEntries; }
   MessageEntry& Entry(int n) { return entries[static_cast<std::size_t>(n - 1)]; }
   const MessageEntry& Entry(int n) const { return entries[static_cast<std::size_t>(n - 1)]; }
   void Clear() { *this = MessageIndex(); }
