@@ -31,7 +31,6 @@ struct Files {
   fs::path dir;
   fs::path mailbox;
   fs::path copy;
-  fs::path work;
 };
 
 const Files& TheFiles() {
@@ -43,7 +42,6 @@ const Files& TheFiles() {
     f.dir = ::mkdtemp(pattern.data());
     f.mailbox = f.dir / "USER.MSG";
     f.copy = f.dir / "COPY.MSG";
-    f.work = f.dir / "USER.TMP";
     std::ofstream out(f.mailbox, std::ios::binary);
     std::string message;
     for (int n = 0; n < kMessages; ++n) {
@@ -123,7 +121,7 @@ void BM_WriteBack(benchmark::State& state) {
   index.mailbox_size = 0;
   pelk::mail::RewriteOptions options{"From USER@host Saturday December 12, 2026 10:00:00 a.m.", {}};
   Timed(state, "write back", [&] {
-    auto result = pelk::mail::RewriteMailbox(f.mailbox, f.work, index, options);
+    auto result = pelk::mail::RewriteMailbox(f.mailbox, index, options);
     if (result.error != 0) state.SkipWithError("write back failed");
   });
 }

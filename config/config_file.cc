@@ -1,7 +1,7 @@
 // MAILER.CFG on disk: finding it, the first-run copy of the site default,
 // reading it over the values in memory, and writing it anew.
 
-#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -10,6 +10,7 @@
 #include "config/configuration.h"
 #include "platform/dos/files.h"
 #include "platform/dos/paths.h"
+#include "platform/dos/replacement_file.h"
 #include "platform/dos/text_file.h"
 
 namespace pelk::config {
@@ -48,29 +49,17 @@ dos::Result<fs::path> TargetOf(const std::string& path) {
   return host;
 }
 
-// The temporary file is made exclusively, so a link planted under its name
-// (MAILER.CFG may live in a shared folder) is never written through.
-dos::Result<dos::TextWriter> CreateExclusive(const fs::path& file) {
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) return dos::TextWriter::FromFile(dos::File(fd, file));
-    if (errno != EEXIST) return dos::Fail(dos::DosErrorFromErrno(errno));
-    // Left by a save that was stopped half-way.
-    std::error_code ec;
-    fs::remove(file, ec);
-  }
-  return dos::Fail(dos::kAccessDenied);
-}
-
-std::optional<FileError> WriteLines(const fs::path& file, const std::vector<std::string>& lines) {
-  const std::string text = file.string();
-  dos::Result<dos::TextWriter> writer = CreateExclusive(file);
-  if (!writer) return ErrorFor(writer.error(), text);
+// The new file's lines, written through a descriptor of its own.
+std::optional<FileError> WriteLines(const dos::ReplacementFile& file, const std::string& path,
+                                    const std::vector<std::string>& lines) {
+  const int fd = file.Duplicate();
+  if (fd < 0) return ErrorFor(dos::DosErrorFromErrno(errno), path);
+  dos::TextWriter writer = dos::TextWriter::FromFile(dos::File(fd, file.temporary()));
   for (const std::string& line : lines) {
-    if (dos::Status s = writer->WriteLine(line); !s) return ErrorFor(s.error(), text);
+    if (dos::Status s = writer.WriteLine(line); !s) return ErrorFor(s.error(), path);
   }
-  if (dos::Status s = writer->Sync(); !s) return ErrorFor(s.error(), text);
-  if (dos::Status s = writer->Close(); !s) return ErrorFor(s.error(), text);
+  if (dos::Status s = writer.Sync(); !s) return ErrorFor(s.error(), path);
+  if (dos::Status s = writer.Close(); !s) return ErrorFor(s.error(), path);
   return std::nullopt;
 }
 
@@ -153,18 +142,13 @@ std::optional<FileError> SaveConfiguration(const Configuration& config, const En
   }
   // Written beside the old file and put in its place in one rename once on
   // disk, so a stop half-way never leaves a cut-off configuration.
-  fs::path temporary = *target;
-  temporary += ".$$$";
-  if (auto error = WriteLines(temporary, ConfigurationFileLines(config, today, kept))) {
-    (void)dos::Remove(temporary.string());
-    return error;
-  }
-  std::error_code ec;
-  const fs::file_status old_status = fs::status(*target, ec);
-  if (!ec && fs::exists(old_status)) fs::permissions(temporary, old_status.permissions(), ec);
-  if (dos::Status s = dos::Replace(temporary.string(), target->string()); !s) {
-    (void)dos::Remove(temporary.string());
-    return ErrorFor(s.error(), path);
+  dos::ReplacementFile file;
+  if (int error = file.Create(*target)) return ErrorFor(dos::DosErrorFromErrno(error), path);
+  if (auto error = WriteLines(file, path, ConfigurationFileLines(config, today, kept))) return error;
+  struct stat old {};
+  const mode_t mode = ::stat(target->c_str(), &old) == 0 ? old.st_mode & 07777 : dos::DefaultFileMode();
+  if (int error = file.Commit(mode)) {
+    return ErrorFor(dos::DosErrorFromErrno(error, dos::ErrnoContext::kWriting), path);
   }
   return std::nullopt;
 }

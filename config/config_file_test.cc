@@ -180,16 +180,22 @@ TEST_F(Volume, SaveWritesTheLayoutWithCrLfAndKeepsGatewayLines) {
   EXPECT_EQ(back.add_ons[1].file, "x.exe");
 }
 
-TEST_F(Volume, SaveNeverWritesThroughALeftOverTemporaryName) {
+TEST_F(Volume, SaveNeverWritesThroughAPlantedName) {
   const fs::path victim = root_ / "victim.txt";
   WriteBytes(victim, "precious");
-  fs::create_symlink(victim, mail_dir() / "MAILER.CFG.$$$");
+  // Links under the names a save used to write: none may be written
+  // through, and no file but MAILER.CFG may be left behind.
+  for (const char* name : {"MAILER.CFG.$$$", "MAILER.CFG.NEW", "MAILER.$$$"}) {
+    fs::create_symlink(victim, mail_dir() / name);
+  }
   Configuration c;
   ASSERT_EQ(Start(c, {}), std::nullopt);
   ASSERT_EQ(SaveConfiguration(c, {}, "today"), std::nullopt);
   EXPECT_EQ(ReadBytes(victim), "precious");
   EXPECT_NE(ReadBytes(mail_dir() / "MAILER.CFG").find("Username:  JSMITH\r\n"), std::string::npos);
-  EXPECT_FALSE(fs::exists(fs::symlink_status(mail_dir() / "MAILER.CFG.$$$")));
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(mail_dir())) files += !entry.is_symlink();
+  EXPECT_EQ(files, 1) << "a temporary file was left behind";
 }
 
 TEST_F(Volume, MailerCfgVariableNamesTheFileForReadingAndWriting) {

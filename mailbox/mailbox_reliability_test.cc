@@ -101,7 +101,7 @@ std::string WithoutStatusLines(const std::string& text) {
 
 TEST(MailboxReliabilityTest, AppendsDuringRepeatedWriteBacksAreKeptExactlyOnce) {
   TempDir dir;
-  const auto box = dir / "JO.MSG", lck = dir / "JO.LCK", work = dir / "JO.TMP";
+  const auto box = dir / "JO.MSG", lck = dir / "JO.LCK";
   pid_t writer = StartWriter(box);
   ASSERT_GT(writer, 0);
 
@@ -123,7 +123,7 @@ TEST(MailboxReliabilityTest, AppendsDuringRepeatedWriteBacksAreKeptExactlyOnce) 
       }
       if (n % 3 == 0) entry.read_flag = 1;
     }
-    RewriteResult result = RewriteMailbox(box, work, index, {"From JO@x today", {}});
+    RewriteResult result = RewriteMailbox(box, index, {"From JO@x today", {}});
     ASSERT_EQ(result.error, 0);
     lock.Unlock();
     ++rounds;

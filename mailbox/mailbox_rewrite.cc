@@ -8,6 +8,8 @@
 
 #include "mailbox/line_scanner.h"
 #include "mailbox/out_file.h"
+#include "platform/dos/files.h"
+#include "platform/dos/replacement_file.h"
 
 namespace pelk::mail {
 
@@ -93,31 +95,29 @@ int CopyFile(LineScanner& scanner, const MessageIndex& index, OutFile& out,
   });
 }
 
-RewriteResult PutInPlace(const std::filesystem::path& mailbox, const std::filesystem::path& work,
-                         OutFile& out) {
+// The new mailbox takes the old one's place; a result under 3 bytes means
+// no mail is left, and no mailbox file either.
+RewriteResult PutInPlace(const std::filesystem::path& mailbox, dos::ReplacementFile& work,
+                         OutFile& out, mode_t mode) {
   RewriteResult result;
-  bool too_small = out.Size() < kSmallestMailbox;
-  if (int error = out.Close(!too_small)) {
-    ::unlink(work.c_str());
-    return {RewriteOutcome::kNothing, error, /*writing=*/true};
-  }
+  const bool too_small = out.Size() < kSmallestMailbox;
+  if (int error = out.Close(/*sync=*/false)) return {RewriteOutcome::kNothing, error, /*writing=*/true};
   if (too_small) {
-    ::unlink(work.c_str());
+    work.Discard();
     result.outcome = RewriteOutcome::kRemoved;
     if (::unlink(mailbox.c_str()) != 0 && errno != ENOENT) result.error = errno;
+    if (result.error == 0) result.error = SyncDirectory(mailbox.parent_path());
   } else {
     result.outcome = RewriteOutcome::kReplaced;
-    if (::rename(work.c_str(), mailbox.c_str()) != 0) result.error = errno;
+    result.error = work.Commit(mode);
   }
-  if (result.error == 0) result.error = SyncDirectory(mailbox.parent_path());
   result.writing = result.error != 0;
   return result;
 }
 
 }  // namespace
 
-RewriteResult RewriteMailbox(const std::filesystem::path& mailbox,
-                             const std::filesystem::path& work, const MessageIndex& index,
+RewriteResult RewriteMailbox(const std::filesystem::path& mailbox, const MessageIndex& index,
                              const RewriteOptions& options) {
   if (index.MessageCount() == 0) return {};
   int fd = ::open(mailbox.c_str(), O_RDONLY | O_CLOEXEC);
@@ -135,25 +135,27 @@ RewriteResult RewriteMailbox(const std::filesystem::path& mailbox,
     ::close(fd);
     return {RewriteOutcome::kStale, 0};
   }
+  dos::ReplacementFile work;
   OutFile out;
-  if (int error = out.Create(work, st.st_mode & 07777)) {
+  int error = work.Create(mailbox);
+  if (error == 0) error = out.Attach(work.Duplicate());
+  if (error != 0) {
     ::close(fd);
     return {RewriteOutcome::kNothing, error};
   }
   // Keep the group a shared volume gives the mailbox (the delivery agent
-  // may write through it); failing that the file stays ours alone.
-  if (::fchown(out.fd(), static_cast<uid_t>(-1), st.st_gid) == 0) {
-    ::fchmod(out.fd(), st.st_mode & 07777);
-  }
+  // may write through it); failing that the file stays ours alone, within
+  // the umask.
+  mode_t mode = st.st_mode & 07777;
+  if (::fchown(work.fd(), static_cast<uid_t>(-1), st.st_gid) != 0) mode &= dos::DefaultFileMode();
   LineScanner scanner(fd);
-  int error = CopyFile(scanner, index, out, options);
+  error = CopyFile(scanner, index, out, options);
   ::close(fd);
   if (error != 0) {
     out.Close(false);
-    ::unlink(work.c_str());
     return {RewriteOutcome::kNothing, error};
   }
-  return PutInPlace(mailbox, work, out);
+  return PutInPlace(mailbox, work, out, mode);
 }
 
 }  // namespace pelk::mail

@@ -41,10 +41,10 @@ struct RewriteResult {
   bool writing = false;
 };
 
-/// Rewrites `mailbox` through the work file `work` (same directory) by
-/// `index`. The caller holds the mailbox lock.
-RewriteResult RewriteMailbox(const std::filesystem::path& mailbox,
-                             const std::filesystem::path& work, const MessageIndex& index,
+/// Rewrites `mailbox` by `index` through a new file beside it
+/// (dos::ReplacementFile: a random name, made exclusively). The caller holds
+/// the mailbox lock.
+RewriteResult RewriteMailbox(const std::filesystem::path& mailbox, const MessageIndex& index,
                              const RewriteOptions& options);
 
 }  // namespace pelk::mail

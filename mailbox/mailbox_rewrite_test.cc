@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "mailbox/test_mailbox_files.h"
@@ -17,6 +19,13 @@ using testing::WriteFile;
 
 const RewriteOptions kOptions{"From JO@pelk.invalid Saturday December 12, 2026 10:00:00 a.m.", {}};
 
+std::vector<std::string> FilesIn(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 struct Fixture {
   TempDir dir;
   MessageIndex index;
@@ -26,7 +35,7 @@ struct Fixture {
     WriteFile(box, content);
     EXPECT_EQ(IndexMailbox(box, mode, &index), 0);
   }
-  RewriteResult Rewrite() { return RewriteMailbox(box, dir / "JO.TMP", index, kOptions); }
+  RewriteResult Rewrite() { return RewriteMailbox(box, index, kOptions); }
 };
 
 TEST(MailboxRewriteTest, MarksAndDeletions) {
@@ -78,7 +87,7 @@ TEST(MailboxRewriteTest, MarksAndDeletions) {
     EXPECT_EQ(result.error, 0);
     EXPECT_EQ(result.outcome, RewriteOutcome::kReplaced);
     EXPECT_EQ(ReadFile(f.box), c.expected);
-    EXPECT_FALSE(std::filesystem::exists(f.dir / "JO.TMP"));
+    EXPECT_EQ(FilesIn(f.dir.path()), std::vector<std::string>{"JO.MSG"}) << "no work file left";
   }
 }
 
@@ -88,7 +97,7 @@ TEST(MailboxRewriteTest, DeletingEveryMessageLeavesNoMailbox) {
   f.index.Entry(2).delete_mark = true;
   EXPECT_EQ(f.Rewrite().outcome, RewriteOutcome::kRemoved);
   EXPECT_FALSE(std::filesystem::exists(f.box));
-  EXPECT_FALSE(std::filesystem::exists(f.dir / "JO.TMP"));
+  EXPECT_EQ(FilesIn(f.dir.path()), std::vector<std::string>{});
 }
 
 // The work file of a write-back and the extract of a shown message share a

@@ -33,6 +33,15 @@ int OutFile::Create(const std::filesystem::path& path, unsigned mode) {
   return error_;
 }
 
+int OutFile::Attach(int fd) {
+  fd_ = fd;
+  error_ = fd_ < 0 ? errno : 0;
+  size_ = 0;
+  used_ = 0;
+  buf_.resize(kBufferSize);
+  return error_;
+}
+
 void OutFile::Flush() {
   const char* data = buf_.data();
   std::size_t left = used_;

@@ -19,6 +19,9 @@ class OutFile {
   /// removing what stood there first and never following a link there;
   /// 0 or errno.
   int Create(const std::filesystem::path& path, unsigned mode = 0600);
+  /// Writes to the open descriptor `fd`, which it then owns; a negative
+  /// `fd` is the failure errno tells. 0 or errno.
+  int Attach(int fd);
   void Write(std::string_view data);
   /// Flushes and, when `sync` is set, puts the data on disk; then closes.
   /// Returns 0 or the first errno met since Create.

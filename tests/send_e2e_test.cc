@@ -132,7 +132,7 @@ pid_t StartMailer(const TestVolume& volume) {
     if (mail::IndexMailbox(dir / "JSMITH.MSG", mail::MailMode::kNormal, &index) != 0) ::_exit(2);
     for (auto& entry : index.entries) entry.read_flag = 1;
     if (index.MessageCount() > 0) {
-      auto result = mail::RewriteMailbox(dir / "JSMITH.MSG", dir / "JSMITH.$$$", index, {});
+      auto result = mail::RewriteMailbox(dir / "JSMITH.MSG", index, {});
       if (result.error != 0) ::_exit(3);
     }
     lock.Unlock();

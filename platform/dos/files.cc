@@ -15,6 +15,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr mode_t kNewFileMode = 0666;
+constexpr mode_t kPrivateMode = 0600;
+constexpr int kFreshRounds = 5;
 constexpr std::size_t kCopyBlock = 1 << 20;
 
 int OpenFlags(OpenMode mode) {
@@ -29,6 +31,8 @@ int OpenFlags(OpenMode mode) {
       return O_WRONLY | O_APPEND;
     case OpenMode::kAppendOrCreate:
       return O_WRONLY | O_APPEND | O_CREAT;
+    case OpenMode::kCreateNew:
+      break;  // OpenNewFile
   }
   return O_RDONLY;
 }
@@ -36,6 +40,15 @@ int OpenFlags(OpenMode mode) {
 std::string_view LastComponent(std::string_view dos_path) {
   std::size_t cut = dos_path.find_last_of("\\/:");
   return cut == std::string_view::npos ? dos_path : dos_path.substr(cut + 1);
+}
+
+// A new file of ours: created exclusively, never through a link, private
+// until it has its final mode. The descriptor, or -errno.
+int OpenNewFile(const fs::path& host) {
+  int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPrivateMode);
+  if (fd < 0) return -errno;
+  (void)::fchmod(fd, DefaultFileMode());
+  return fd;
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -143,9 +156,49 @@ Status File::Close() {
 Result<File> OpenHostFile(const fs::path& host_path, OpenMode mode) {
   struct stat info {};
   if (StatHost(host_path, &info) && S_ISDIR(info.st_mode)) return Fail(kAccessDenied);
+  if (mode == OpenMode::kCreateNew) {
+    int fd = OpenNewFile(host_path);
+    if (fd < 0) return Fail(-fd == ELOOP ? kAccessDenied : DosErrorFromErrno(-fd));
+    return File(fd, host_path);
+  }
   int fd = ::open(host_path.c_str(), OpenFlags(mode) | O_CLOEXEC, kNewFileMode);
   if (fd < 0) return Fail(DosErrorFromErrno(errno));
   return File(fd, host_path);
+}
+
+Result<File> CreateFreshFile(std::string_view dos_path) {
+  Result<fs::path> host = ResolvePath(dos_path);
+  if (!host.ok()) return host.status();
+  // Another program may make the name again between the removal and the
+  // creation; a few rounds settle that, a name that keeps coming back fails.
+  for (int round = 0; round < kFreshRounds; ++round) {
+    struct stat info {};
+    if (::lstat(host->c_str(), &info) == 0) {
+      if (S_ISDIR(info.st_mode)) return Fail(kAccessDenied);
+      if (::unlink(host->c_str()) != 0 && errno != ENOENT) return Fail(DosErrorFromErrno(errno));
+    }
+    int fd = OpenNewFile(*host);
+    if (fd >= 0) return File(fd, *host);
+    if (-fd != EEXIST) return Fail(DosErrorFromErrno(-fd));
+  }
+  return Fail(kAccessDenied);
+}
+
+unsigned DefaultFileMode() {
+  // Read from /proc where the kernel shows it: setting the umask to read it
+  // would change it for a moment for every thread.
+  std::FILE* status = std::fopen("/proc/self/status", "re");
+  if (status) {
+    char line[256];
+    unsigned mask = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, status)) found = std::sscanf(line, "Umask: %o", &mask) == 1;
+    std::fclose(status);
+    if (found) return kNewFileMode & ~mask;
+  }
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return kNewFileMode & ~mask;
 }
 
 Result<File> OpenFile(std::string_view dos_path, OpenMode mode) {

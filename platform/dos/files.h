@@ -18,6 +18,10 @@ enum class OpenMode {
   kCreate,          // created or truncated, write only (Rewrite)
   kAppend,          // existing file, writes go to its end (Append)
   kAppendOrCreate,  // as kAppend, created when missing
+  // A new file, write only: an error (kAccessDenied) when the name exists,
+  // and a link there is never followed. Made 0600 and given 0666 less the
+  // umask by descriptor, so nobody else can open it while it is new.
+  kCreateNew,
 };
 
 /// An open host file. Move-only; the descriptor is close-on-exec, so child
@@ -62,6 +66,16 @@ class File {
 Result<File> OpenFile(std::string_view dos_path, OpenMode mode);
 /// Opens an already resolved host path.
 Result<File> OpenHostFile(const std::filesystem::path& host_path, OpenMode mode);
+
+/// A work file made anew: whatever stands at the name (a file left from an
+/// earlier run, or a link or file another user planted in a shared folder)
+/// is removed, never written through, and a new file is created as
+/// kCreateNew does. kAccessDenied for a directory or a name that cannot be
+/// freed.
+Result<File> CreateFreshFile(std::string_view dos_path);
+
+/// Permission bits a new file gets by default: 0666 less the umask.
+unsigned DefaultFileMode();
 
 /// True when the path names an existing file or directory.
 bool Exists(std::string_view dos_path);

@@ -135,6 +135,18 @@ Result<TextWriter> TextWriter::Create(std::string_view dos_path) {
   return TextWriter(std::move(*file));
 }
 
+Result<TextWriter> TextWriter::CreateFresh(std::string_view dos_path) {
+  Result<File> file = CreateFreshFile(dos_path);
+  if (!file.ok()) return file.status();
+  return TextWriter(std::move(*file));
+}
+
+Result<TextWriter> TextWriter::CreateNew(std::string_view dos_path) {
+  Result<File> file = OpenFile(dos_path, OpenMode::kCreateNew);
+  if (!file.ok()) return file.status();
+  return TextWriter(std::move(*file));
+}
+
 namespace {
 
 // Where a Ctrl-Z in the file's last bytes stands, so appending writes over

@@ -81,6 +81,11 @@ class TextWriter {
  public:
   /// Creates or truncates (Rewrite).
   static Result<TextWriter> Create(std::string_view dos_path);
+  /// A work file made anew (CreateFreshFile): what stood at the name is
+  /// removed, never written through.
+  static Result<TextWriter> CreateFresh(std::string_view dos_path);
+  /// A file that must not exist yet (OpenMode::kCreateNew).
+  static Result<TextWriter> CreateNew(std::string_view dos_path);
   /// Appends to an existing file (kFileNotFound when missing), or creates
   /// it with `create_if_missing`. A Ctrl-Z that ends the file is written
   /// over, so appended lines stay visible to readers.
