@@ -10,6 +10,8 @@ namespace pelk::mail {
 
 namespace {
 
+constexpr int kNoConnectionExitCode = 1;
+
 [[noreturn]] void FailConfig(const config::FileError& error) {
   dos::RuntimeError(error.code, error.what, error.path);
 }
@@ -23,6 +25,13 @@ int RunMailer(MailerRun& run) {
   NetWareShell services(run.shell);
   config::Configuration config;
 
+  // A station the server gave no connection is nobody: say why rather than
+  // go on to a mail directory "\MAIL\0" that is nobody's.
+  if (netware::GetConnectionNumber(run.shell) == 0) {
+    if (std::string problem = run.shell.ConnectionProblem(); !problem.empty()) {
+      dos::EndWithLine(kNoConnectionExitCode, problem);
+    }
+  }
   // The start-up defaults with their network calls, in their order.
   const int start_broadcast_mode = netware::GetBroadcastMode(run.shell);
   const uint32_t mailers = services.OpenSemaphore(kMailerSemaphoreName, 1).handle;  // held for the run

@@ -5,6 +5,7 @@
 #include "mail/mailer.h"
 #include "mailbox/mailbox_rewrite.h"
 #include "platform/dos/files.h"
+#include "platform/toolkit/key_codes.h"
 #include "screen/status_line.h"
 
 namespace pelk::mail {
@@ -55,7 +56,16 @@ void Mailer::DrawBusyLine() {
   tk_.Fill(2, rows(), 79, rows(), palette().normal.fg, palette().normal.bg, kDoubleHorizontal);
 }
 
-void Mailer::WaitForSemaphore() {
+bool Mailer::UserLeftWait() {
+  // Keys typed at a busy mailbox are not kept for later: a Del pressed in
+  // impatience must not hit whatever entry is current once the wait ends.
+  while (tk_.KeyPressed()) {
+    if (tk_.ReadKey() == toolkit::kEsc) return true;
+  }
+  return false;
+}
+
+bool Mailer::WaitForSemaphore() {
   DrawBusyLine();
   screen::ShowStatus(tk_, palette(), kMailboxBusy);
   tk_.console().Present();
@@ -68,14 +78,16 @@ void Mailer::WaitForSemaphore() {
     shell_.CloseSemaphore(semaphore_);
     semaphore_open_ = false;
     hooks_.pause();
+    if (UserLeftWait()) return false;
     ShellServices::Opened opened = shell_.OpenSemaphore(semaphore_name_, 1);
     semaphore_ = opened.handle;
     semaphore_open_ = true;
     open_count = opened.open_count;
   } while (open_count > 1);
+  return true;
 }
 
-void Mailer::WaitForLockFile() {
+bool Mailer::WaitForLockFile() {
   DrawBusyLine();
   tk_.console().Present();
   int ticks = 0;
@@ -90,16 +102,17 @@ void Mailer::WaitForLockFile() {
     // Only a lock file nobody holds (a crashed program's) is taken over,
     // and only after the count-down; a live holder is waited for.
     switch (lock_file_->TryLock(ticks >= kTakeOverTicks)) {
-      case LockFile::Attempt::kTaken: return;
+      case LockFile::Attempt::kTaken: return true;
       case LockFile::Attempt::kError: Fail(lock_file_->error(), "Cannot create", LockPath());
       case LockFile::Attempt::kHeld:
       case LockFile::Attempt::kStale: break;
     }
     hooks_.pause();
+    if (UserLeftWait()) return false;
   }
 }
 
-void Mailer::LockMailbox() {
+bool Mailer::LockMailbox() {
   (void)tk_.SaveScreen(2);
   saved_broadcast_mode_ = shell_.GetBroadcastMode();
   locked_once_ = true;
@@ -107,16 +120,22 @@ void Mailer::LockMailbox() {
   ShellServices::Opened opened = shell_.OpenSemaphore(semaphore_name_, 1);
   semaphore_ = opened.handle;
   semaphore_open_ = true;
-  if (opened.open_count > 1) WaitForSemaphore();
-  lock_file_ = std::make_unique<LockFile>(LockPath());
-  switch (lock_file_->TryLock(false)) {
-    case LockFile::Attempt::kTaken: break;
-    case LockFile::Attempt::kError: Fail(lock_file_->error(), "Cannot create", LockPath());
-    case LockFile::Attempt::kHeld:
-    case LockFile::Attempt::kStale: WaitForLockFile(); break;
+  bool locked = opened.open_count <= 1 || WaitForSemaphore();
+  if (locked) {
+    lock_file_ = std::make_unique<LockFile>(LockPath());
+    switch (lock_file_->TryLock(false)) {
+      case LockFile::Attempt::kTaken: break;
+      case LockFile::Attempt::kError: Fail(lock_file_->error(), "Cannot create", LockPath());
+      case LockFile::Attempt::kHeld:
+      case LockFile::Attempt::kStale: locked = WaitForLockFile(); break;
+    }
   }
   (void)tk_.RestoreScreen(2);
   (void)tk_.FreeScreen(2);
+  // Left with Esc: whatever was taken goes back, and the caller leaves the
+  // mailbox as it is.
+  if (!locked) UnlockMailbox();
+  return locked;
 }
 
 void Mailer::UnlockMailbox() {
@@ -134,11 +153,14 @@ void Mailer::UnlockMailbox() {
 
 void Mailer::ReadMailbox() {
   EnterMailDirectory();
-  index_.mailbox_size = 0;
-  if (changes_pending_) RewriteMailbox();
+  if (changes_pending_) {
+    (void)RewriteMailbox();
+    if (changes_pending_) return;  // left busy: the marks wait, the list stays
+  }
+  // A mailbox left busy keeps the list as it was read last.
+  if (!LockMailbox()) return;
   index_.Clear();
   list_texts_.clear();
-  LockMailbox();
   std::filesystem::path path = MailboxPath();
   std::error_code ignored;
   if (std::filesystem::exists(path, ignored)) {
@@ -198,6 +220,7 @@ void Mailer::ReReadKeepingPlace() {
   };
   ListPosition kept = position_;
   const bool applied = RewriteMailbox();
+  if (changes_pending_) return;  // left busy with Esc
   if (applied) {
     kept.current -= deleted_up_to(position_.current - 1);
     kept.low -= deleted_up_to(position_.low - 1);
@@ -220,11 +243,14 @@ bool Mailer::RewriteMailbox() {
   tk_.console().Present();
   EnterMailDirectory();
   changes_pending_ = false;
-  LockMailbox();
+  if (!LockMailbox()) {
+    changes_pending_ = true;  // the marks wait for the next write-back
+    return false;
+  }
   Throttle refresh([this] { RefreshClockDuringWork(); });
   RewriteOptions options{EnvelopeLine(), std::ref(refresh)};
   std::filesystem::path path = MailboxPath();
-  RewriteResult result = mail::RewriteMailbox(path, ExtractPath(), index_, options);
+  RewriteResult result = mail::RewriteMailbox(path, index_, options);
   if (result.error != 0) {
     Fail(result.error, "Cannot write", path,
          result.writing ? dos::ErrnoContext::kWriting : dos::ErrnoContext::kOpening);

@@ -78,6 +78,51 @@ TEST_F(MailerTest, ASecondMailerWaitsOnTheBusySemaphore) {
   EXPECT_EQ(Text(3, 3, 15), "1 message      ");
 }
 
+// Another program that holds the mailbox and never lets go: "Mailbox Busy"
+// stays as long as it does, but Esc leaves the wait, and the mailbox, the
+// list and the pending marks stay as they were.
+TEST_F(MailerTest, EscLeavesABusyMailboxAsItWas) {
+  for (bool by_lock_file : {false, true}) {
+    SCOPED_TRACE(by_lock_file ? "a lock file held" : "the semaphore held");
+    const std::string text = Message("a") + Message("b");
+    WriteFile(mailbox(), text);
+    mailer_.reset();
+    Start();
+    Keys({k::kDel});
+    int holder = -1;
+    if (by_lock_file) {
+      holder = ::open(lock_file().c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+      ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    } else {
+      shell_.set_others(1 << 30);
+    }
+    int pauses = 0;
+    std::string busy_row;
+    on_pause_ = [&] {
+      if (++pauses == 50) {
+        busy_row = Row(25);
+        backend_->Key(0x01, k::kEsc);
+      }
+    };
+    Append(mailbox(), Message("c"));
+    mailer_->ReadMailbox();
+    EXPECT_EQ(pauses, 50) << "the wait ends at Esc, not before";
+    EXPECT_NE(busy_row.find(by_lock_file ? "Mailbox busy, waiting ..." : "Mailbox Busy"),
+              std::string::npos) << busy_row;
+    EXPECT_TRUE(mailer_->changes_pending());
+    EXPECT_TRUE(mailer_->index().Entry(2).delete_mark);
+    EXPECT_EQ(Text(3, 3, 15), "2 messages     ");
+    EXPECT_EQ(ReadFile(mailbox()), text + Message("c"));
+    if (holder >= 0) {
+      EXPECT_TRUE(std::filesystem::exists(lock_file())) << "the holder's file stays";
+      ::unlink(lock_file().c_str());
+      ::close(holder);
+    }
+    shell_.set_others(0);
+    on_pause_ = nullptr;
+  }
+}
+
 TEST_F(MailerTest, TwoMailersWaitingOnEachOtherForTheSemaphoreBothGetOn) {
   WriteFile(mailbox(), Message("a"));
   Start();

@@ -83,7 +83,9 @@ class Mailer {
   void ShowFirstRunNotice();
 
   // ---- Mailbox ------------------------------------------------------------
-  void LockMailbox();
+  /// Waits for and takes the lock; false when the user left a busy wait
+  /// with Esc (nothing is then held, and the caller leaves the mailbox).
+  bool LockMailbox();
   void UnlockMailbox();
   void ReadMailbox();
   void CheckForNewMail();
@@ -184,8 +186,9 @@ class Mailer {
   // reading
   void ReReadKeepingPlace();
   // lock
-  void WaitForSemaphore();
-  void WaitForLockFile();
+  bool WaitForSemaphore();
+  bool WaitForLockFile();
+  bool UserLeftWait();
   void DrawBusyLine();
   void RefreshClockDuringWork();
   // list

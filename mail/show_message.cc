@@ -77,7 +77,7 @@ bool Mailer::ExtractMessage() {
     reply_address_.clear();
     return false;
   }
-  LockMailbox();
+  if (!LockMailbox()) return false;
   screen::ShowStatus(tk_, palette(), screen::kPleaseWait);
   tk_.console().Present();
   ExtractOptions options{config_.filter_on, keep_envelope_};
@@ -101,7 +101,12 @@ void Mailer::ShowMessage() {
   bool was_modal = modal_;
   modal_ = true;
   (void)tk_.SaveScreen(1);
-  ExtractMessage();
+  if (!ExtractMessage()) {  // left at a busy mailbox
+    (void)tk_.RestoreScreen(1);
+    (void)tk_.FreeScreen(1);
+    modal_ = was_modal;
+    return;
+  }
   if (!config_.view.empty()) {
     tk_.CursorOn(console::CursorShape::kUnderline);
     std::string tail = "/C " + config_.view.str() + " " + UserFileName(config_.user.str(), ".TMP");

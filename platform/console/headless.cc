@@ -57,6 +57,9 @@ void HeadlessBackend::Present(const Screen& screen) {
 }
 
 std::optional<Event> HeadlessBackend::Poll(std::chrono::milliseconds timeout) {
+  // A look that does not wait finds nothing in an empty script; only a
+  // wait for a key the script does not have is the script's end.
+  if (script_.empty() && timeout.count() == 0) return std::nullopt;
   if (script_.empty()) throw ScriptExhausted();
   Step& step = script_.front();
   if (auto* pause = std::get_if<Pause>(&step)) {

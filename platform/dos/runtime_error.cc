@@ -1,5 +1,6 @@
 #include "platform/dos/runtime_error.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -65,5 +66,14 @@ void RuntimeError(int code, std::string_view what, std::string_view path) {
 }
 
 void RuntimeError(int code, std::string_view path) { RuntimeError(code, ErrorText(code), path); }
+
+void EndWithLine(int code, std::string_view line) {
+  RunRuntimeCleanups();
+  const std::string message = std::string(program_invocation_short_name) + ": " + std::string(line) + "\n";
+  std::fflush(stdout);
+  std::fputs(message.c_str(), stderr);
+  std::fflush(stderr);
+  std::exit(code);
+}
 
 }  // namespace pelk::dos

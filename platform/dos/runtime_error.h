@@ -17,6 +17,11 @@ namespace pelk::dos {
 /// RuntimeError with the text of the code (ErrorText) as `what`.
 [[noreturn]] void RuntimeError(int code, std::string_view path);
 
+/// For a program that cannot go on and says why in words of its own: runs
+/// the cleanups as RuntimeError does, prints "<program>: <line>" on stderr
+/// (the program's name as it was started) and exits with `code`.
+[[noreturn]] void EndWithLine(int code, std::string_view line);
+
 using CleanupId = int;
 /// Registers a cleanup for RuntimeError; the id removes it again.
 CleanupId AddRuntimeCleanup(std::function<void()> cleanup);

@@ -1,5 +1,6 @@
 #include "platform/netware/connections.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <sstream>
@@ -114,14 +115,18 @@ std::optional<ConnectionTable::Held> ConnectionTable::Take(ConnectionRecord reco
     if (!file.is_open()) continue;  // e.g. a link left under the number's name
     StateFile queue = queues ? queues->Hold(number) : StateFile();
     if (!file.TryLock(StateFile::Kind::kExclusive, kHoldByte, 1)) continue;
+    // A free number whose record or queue somebody keeps locked is one this
+    // station cannot use; it takes the next rather than wait for it.
+    if (queues && !queue.is_open()) continue;
+    if (!file.TryLock(StateFile::Kind::kExclusive, kContentByte, 1)) continue;
     if (queue.is_open()) MessageQueues::ClearHeld(queue);
     record.number = number;
-    if (!file.Lock(StateFile::Kind::kExclusive, kContentByte, 1)) return std::nullopt;
     const bool written = WriteConnection(file, record);
     file.Unlock(kContentByte, 1);
     if (!written) return std::nullopt;
     return Held{number, std::move(file)};
   }
+  errno = EBUSY;
   return std::nullopt;
 }
 

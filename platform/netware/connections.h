@@ -54,8 +54,12 @@ class ConnectionTable {
   };
   /// Takes a free number, trying `preferred` (when 1-250) first, and writes
   /// `record` (its number set) as its record. With `queues`, the number's
-  /// broadcast messages left for an earlier holder are dropped. nullopt
-  /// when every number is in use or the folder cannot be written.
+  /// broadcast messages left for an earlier holder are dropped. A number
+  /// whose record or queue another open keeps locked is passed over.
+  /// nullopt when no number could be taken; errno then says why: EBUSY
+  /// when every number is in use, EAGAIN when the table lock stayed taken
+  /// (TakeStuckLock names its holder), else why the folder cannot be
+  /// written.
   [[nodiscard]] std::optional<Held> Take(ConnectionRecord record, int preferred = 0, MessageQueues* queues = nullptr);
 
   /// Whether some live process holds `number`.

@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/netware/text_codec.h"
@@ -114,7 +116,10 @@ int EmulatedShell::Attach() {
   } else {
     std::optional<ConnectionTable::Held> held =
         server_.connections().Take(std::move(mine), inherited, &server_.messages());
-    if (!held) return 0;
+    if (!held) {
+      NoteAttachFailure(errno);
+      return 0;
+    }
     number_ = held->number;
     held_ = std::move(held);
     if (station_.export_connection) {
@@ -125,6 +130,32 @@ int EmulatedShell::Attach() {
   return number_;
 }
 
+void EmulatedShell::NoteAttachFailure(int error) {
+  if (error == EBUSY) {
+    attach_problem_ = "the file server " + server_.ServerName() + " has no free connection: all " +
+                      std::to_string(kMaxConnections) + " connection numbers are in use";
+    return;
+  }
+  attach_problem_ = TakeStuckLock();
+  if (attach_problem_.empty()) {
+    attach_problem_ = "cannot take a connection in " + (server_.folder() / "CONNECT").string() +
+                      " (" + std::strerror(error) + ")";
+  } else {
+    // A lock nobody lets go of would hold up every later call as well.
+    attached_ = true;
+    if (station_.on_stuck) station_.on_stuck(attach_problem_);
+  }
+}
+
+void EmulatedShell::CheckStuck(bool needed) {
+  const std::string line = TakeStuckLock();
+  if (!line.empty() && needed && station_.on_stuck) station_.on_stuck(line);
+}
+
+std::string EmulatedShell::ConnectionProblem() {
+  return Attach() == 0 ? attach_problem_ : std::string();
+}
+
 uint8_t EmulatedShell::GetConnectionNumber() { return static_cast<uint8_t>(Attach()); }
 
 uint8_t EmulatedShell::GetConnectionInformation(uint8_t connection, ConnectionInfoReply& reply) {
@@ -132,6 +163,7 @@ uint8_t EmulatedShell::GetConnectionInformation(uint8_t connection, ConnectionIn
   Attach();
   if (connection == 0 || connection > kMaxConnections) return kBadStationNumber;
   std::optional<ConnectionRecord> record = server_.connections().Read(connection);
+  CheckStuck(connection == number_);
   if (!record || record->object_id == 0) return kSuccess;  // nobody logged in there
   for (int i = 0; i < 4; ++i) {
     reply[kInfoObjectId + i] = static_cast<uint8_t>(record->object_id >> (24 - 8 * i));
@@ -178,13 +210,14 @@ uint8_t EmulatedShell::ReadPropertyValue(std::span<const uint8_t> request, Prope
 uint8_t EmulatedShell::GetBroadcastMode() {
   if (Attach() == 0) return detached_mode_;
   std::optional<ConnectionRecord> record = server_.connections().Read(number_);
+  CheckStuck(true);
   return record ? record->broadcast_mode : detached_mode_;
 }
 
 void EmulatedShell::SetBroadcastMode(uint8_t mode) {
   if (mode > kHighestBroadcastMode) return;  // DL = 4 reads the mode; others are not modes
   detached_mode_ = mode;
-  if (Attach() != 0) (void)server_.connections().SetBroadcastMode(number_, mode);
+  if (Attach() != 0 && !server_.connections().SetBroadcastMode(number_, mode)) CheckStuck(true);
 }
 
 uint8_t EmulatedShell::GetBroadcastMessage(BroadcastReply& reply) {
@@ -223,6 +256,7 @@ OpenSemaphoreReply EmulatedShell::OpenSemaphore(std::span<const uint8_t> name, u
   const std::string text(name.begin() + 1, name.begin() + 1 + name[0]);
   std::optional<SemaphoreOpen> open =
       server_.IsUp() ? server_.semaphores().Open(text, initial_value) : std::nullopt;
+  if (!open) CheckStuck(true);
   std::optional<SemaphoreState> state = open ? SemaphoreTable::Examine(*open) : std::nullopt;
   if (!state) {
     reply.al = kServerOutOfMemory;

@@ -35,6 +35,7 @@ class EmulatedShell : public Shell {
   OpenSemaphoreReply OpenSemaphore(std::span<const uint8_t> name, uint8_t initial_value) override;
   ExamineSemaphoreReply ExamineSemaphore(SemaphoreRegisters handle) override;
   uint8_t CloseSemaphore(SemaphoreRegisters handle) override;
+  std::string ConnectionProblem() override;
 
   FileServer& server() { return server_; }
 
@@ -43,6 +44,11 @@ class EmulatedShell : public Shell {
   /// down or full.
   int Attach();
   ConnectionRecord LoginRecord() const;
+  /// Why taking a connection failed (errno from ConnectionTable::Take).
+  void NoteAttachFailure(int error);
+  /// After a call that failed: when a lock wait gave up, a station that
+  /// cannot do without the lock (`needed`) hands the line to on_stuck.
+  void CheckStuck(bool needed);
   /// Whether connection `number` is held by the user `mine` logs in as.
   bool HeldBySameUser(int number, const ConnectionRecord& mine) const;
   SemaphoreOpen* FindOpen(SemaphoreRegisters handle);
@@ -53,6 +59,7 @@ class EmulatedShell : public Shell {
   int number_ = 0;
   std::optional<ConnectionTable::Held> held_;
   uint8_t detached_mode_ = 0;  // the broadcast mode while no connection exists
+  std::string attach_problem_;  // why there is no connection, in words
 
   struct OpenEntry {
     uint16_t tag = 0;

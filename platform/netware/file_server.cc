@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/dos/replacement_file.h"
 #include "platform/netware/shell.h"
 
 namespace pelk::netware::emu {
@@ -67,15 +68,16 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path, bool& mis
 }
 
 // Writes `text` to a new file beside `path`, then renames it over `path`.
+// The folder is the group's: the new file is made under a random name
+// nobody can have made first, and only that file is ever renamed into the
+// bindery's place.
 bool ReplaceFile(const std::filesystem::path& path, const std::string& text, std::string& error) {
-  std::filesystem::path temp = path;
-  temp += ".NEW" + std::to_string(getpid());
-  StateFile file = StateFile::Open(temp, /*create=*/true);
-  bool ok = file.is_open() && fchmod(file.fd(), kSettingsMode) == 0 && file.WriteAll(text) &&
-            fsync(file.fd()) == 0;
-  if (ok && rename(temp.c_str(), path.c_str()) == 0) return true;
-  error = "cannot write " + path.string() + ": " + std::strerror(errno);
-  (void)unlink(temp.c_str());
+  dos::ReplacementFile file;
+  int failure = file.Create(path);
+  if (failure == 0) failure = StateFile(file.Duplicate()).WriteAll(text) ? 0 : errno;
+  if (failure == 0) failure = file.Commit(kSettingsMode);
+  if (failure == 0) return true;
+  error = "cannot write " + path.string() + ": " + std::strerror(failure);
   return false;
 }
 
@@ -112,8 +114,8 @@ std::optional<Bindery> FileServer::LoadBindery(std::string& error) const {
   return ParseBindery(*text);
 }
 
-std::optional<TableLock> FileServer::LockBindery() const {
-  return TableLock::Acquire(folder_ / kBinderyLock);
+std::optional<TableLock> FileServer::LockBindery(std::string& error) const {
+  return TableLock::AcquireOwn(folder_ / kBinderyLock, error);
 }
 
 bool FileServer::StoreBindery(const std::vector<BinderyUser>& users, std::string& error) const {

@@ -6,7 +6,8 @@
 //
 // SYSTEM/
 //   BINDERY          users (bindery.h); replaced as a whole by rename
-//   BINDERY.LCK      held while the bindery is read, changed and replaced
+//   BINDERY.LCK      held while the bindery is read, changed and replaced;
+//                    the administrator's alone (mode 0600)
 //   SERVER           the server name, one line (a setting of the volume)
 //   CONNECT/nnn      one record per connection number (connections.h)
 //   MESSAGES/nnn     broadcast messages waiting for a connection
@@ -45,9 +46,11 @@ class FileServer {
   /// The bindery; an empty one when the file does not exist. nullopt with
   /// `error` set when it cannot be read.
   [[nodiscard]] std::optional<Bindery> LoadBindery(std::string& error) const;
-  /// Holds the bindery for a read-change-replace; nullopt when the lock
-  /// file cannot be made.
-  [[nodiscard]] std::optional<TableLock> LockBindery() const;
+  /// Holds the bindery for a read-change-replace. The lock file is the
+  /// administrator's alone (TableLock::AcquireOwn): only the one who may
+  /// replace the bindery takes it. nullopt with `error` set when it cannot
+  /// be made or stays locked (the line names its holder).
+  [[nodiscard]] std::optional<TableLock> LockBindery(std::string& error) const;
   /// Replaces the bindery file in one step (a new file, then rename), so a
   /// reader sees the old or the new bindery, never a part.
   [[nodiscard]] bool StoreBindery(const std::vector<BinderyUser>& users, std::string& error) const;

@@ -333,7 +333,8 @@ TEST_F(FileServerTest, BinderyIsReplacedWhole) {
   ASSERT_TRUE(server_.StoreBindery(users, error)) << error;
   EXPECT_EQ(server_.LoadBindery(error)->users, users);
   for (const std::string& name : FilesIn(tree_ / "SYSTEM")) {
-    EXPECT_EQ(name.find("BINDERY.NEW"), std::string::npos);  // no temporary file left
+    EXPECT_TRUE(std::set<std::string>({"BINDERY", "CONNECT", "MESSAGES", "SEMAPHOR"}).count(name))
+        << name << ": no temporary file is left";
   }
 }
 
@@ -405,7 +406,8 @@ TEST_F(FileServerTest, LinksLeftUnderStateFileNamesAreNeverWrittenThrough) {
   ASSERT_TRUE(open);
   EXPECT_EQ(SemaphoreTable::Examine(*open)->open_count, 1);
   std::string error;
-  EXPECT_FALSE(server_.StoreBindery({{"JSMITH", 0x0A00001F, 1, std::nullopt}}, error));
+  EXPECT_TRUE(server_.StoreBindery({{"JSMITH", 0x0A00001F, 1, std::nullopt}}, error)) << error;
+  EXPECT_FALSE(std::filesystem::is_symlink(system / "BINDERY"));
   EXPECT_EQ(tree_.Read("victim"), "precious\n");
 }
 

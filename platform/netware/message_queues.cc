@@ -83,7 +83,9 @@ MessageQueues::SendResult MessageQueues::Send(int number, std::string_view text)
 std::optional<std::string> MessageQueues::Fetch(int number) {
   if (!ValidNumber(number)) return std::nullopt;
   StateFile file = StateFile::Open(QueuePath(number), /*create=*/false);
-  if (!file.is_open() || !file.Lock(StateFile::Kind::kExclusive, 0, 0)) return std::nullopt;
+  // A poll: a queue somebody else holds at this moment has nothing to give
+  // now, and the station looks again at its next poll rather than wait.
+  if (!file.is_open() || !file.TryLock(StateFile::Kind::kExclusive, 0, 0)) return std::nullopt;
   return FetchHeld(file);
 }
 
@@ -110,7 +112,7 @@ void MessageQueues::Clear(int number) {
 StateFile MessageQueues::Hold(int number) {
   if (!ValidNumber(number)) return StateFile();
   StateFile file = StateFile::Open(QueuePath(number), /*create=*/true);
-  if (!file.is_open() || !file.Lock(StateFile::Kind::kExclusive, 0, 0)) return StateFile();
+  if (!file.is_open() || !file.TryLock(StateFile::Kind::kExclusive, 0, 0)) return StateFile();
   return file;
 }
 

@@ -29,7 +29,8 @@ class MessageQueues {
   /// caller checks that the connection is in use.
   [[nodiscard]] SendResult Send(int number, std::string_view text);
   /// The oldest waiting message, removed from the queue; nullopt when none
-  /// waits (or the queue cannot be read).
+  /// waits, the queue cannot be read, or another open holds it locked right
+  /// now (a poll never waits).
   [[nodiscard]] std::optional<std::string> Fetch(int number);
   /// The same from a queue the caller holds locked. Taking a message
   /// rewrites the queue in place (StateFile::Rewrite), so a station killed
@@ -40,7 +41,8 @@ class MessageQueues {
   /// Holds connection `number`'s queue: senders wait until the result is
   /// gone. A station taking the number holds it while it takes the number
   /// and clears the queue, so a message sent to the new holder can never
-  /// be cleared with the old holder's. Not open on failure.
+  /// be cleared with the old holder's. Not open on failure, nor when
+  /// another open holds the queue (never waits).
   [[nodiscard]] StateFile Hold(int number);
   /// Clears a queue held with Hold.
   static void ClearHeld(const StateFile& queue);

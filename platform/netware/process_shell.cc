@@ -4,12 +4,15 @@
 #include <string>
 
 #include "platform/dos/paths.h"
+#include "platform/dos/runtime_error.h"
 #include "platform/netware/emulated_shell.h"
 
 namespace pelk::netware::emu {
 namespace {
 
 constexpr char kSystemFolder[] = "SYSTEM";
+// EX_TEMPFAIL: the lock may be free again later.
+constexpr int kStuckExitCode = 75;
 
 std::unique_ptr<Shell>& Slot() {
   static std::unique_ptr<Shell> shell;
@@ -48,6 +51,9 @@ Shell& ProcessShell() {
     EnvReader env = ProcessEnvReader();
     StationSettings station = StationFromEnvironment(env);
     station.export_connection = true;
+    // As the real shell did on a network error it could not get past: the
+    // program ends, and the terminal is put back before the line is shown.
+    station.on_stuck = [](const std::string& line) { dos::EndWithLine(kStuckExitCode, line); };
     // An unresolvable folder gives a shell whose server is down: every call
     // answers as a station without a network would.
     shell = std::make_unique<EmulatedShell>(FindServerFolder(env).value_or(std::filesystem::path()),

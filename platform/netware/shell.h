@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace pelk::netware::emu {
 
@@ -123,6 +124,12 @@ class Shell {
   virtual ExamineSemaphoreReply ExamineSemaphore(SemaphoreRegisters handle) = 0;
   /// C5h/04h; AL.
   virtual uint8_t CloseSemaphore(SemaphoreRegisters handle) = 0;
+
+  /// Why the station has no connection (DCh gave 0), in words for the user
+  /// ("the file server OFFICE1 has no free connection: all 250 are in
+  /// use"); empty when it has one or the shell cannot tell. No INT 21h
+  /// service: the real shell said this itself when it could not attach.
+  virtual std::string ConnectionProblem() { return {}; }
 };
 
 }  // namespace pelk::netware::emu

@@ -6,13 +6,31 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <thread>
 #include <utility>
 #include <vector>
+
+#include "platform/dos/lock_holder.h"
+#include "platform/dos/own_file.h"
 
 namespace pelk::netware::emu {
 namespace {
 
 constexpr mode_t kSharedMode = 0660;
+constexpr mode_t kOwnMode = 0600;
+constexpr auto kFirstPause = std::chrono::milliseconds(1);
+constexpr auto kLongestPause = std::chrono::milliseconds(20);
+
+std::chrono::milliseconds& Patience() {
+  static std::chrono::milliseconds patience = std::chrono::seconds(5);
+  return patience;
+}
+
+std::string& StuckLock() {
+  thread_local std::string line;
+  return line;
+}
 
 struct flock MakeRange(short type, off_t start, off_t length) {
   struct flock range {};
@@ -36,12 +54,26 @@ int Control(int fd, int command, struct flock* range) {
   return rc;
 }
 
+// A plain file with one name: a second name of another file, a FIFO or a
+// device left under a state file's name is no state file.
+bool PlainFile(int fd) {
+  struct stat status {};
+  return fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink == 1;
+}
+
 }  // namespace
+
+std::chrono::milliseconds SetLockPatience(std::chrono::milliseconds patience) {
+  return std::exchange(Patience(), patience);
+}
+
+std::string TakeStuckLock() { return std::exchange(StuckLock(), std::string()); }
 
 StateFile& StateFile::operator=(StateFile&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) close(fd_);
     fd_ = other.Release();
+    path_ = std::move(other.path_);
   }
   return *this;
 }
@@ -60,18 +92,26 @@ StateFile StateFile::Open(const std::filesystem::path& path, bool create) {
   // The server's folders are writable by every user of the volume: a link
   // one of them leaves under a state file's name must not make another
   // station (or the administrator) write through it into a file it points at.
-  constexpr int kFlags = O_RDWR | O_CLOEXEC | O_NOFOLLOW;
+  // O_NONBLOCK: a FIFO left under the name must not hold the open up.
+  constexpr int kFlags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
   if (create) {
     int fd = open(path.c_str(), kFlags | O_CREAT | O_EXCL, kSharedMode);
     if (fd >= 0) {
       // The umask must not take the group's access away: every station of
       // the volume's group shares these files.
       (void)fchmod(fd, kSharedMode);
-      return StateFile(fd);
+      return StateFile(fd, path);
     }
     if (errno != EEXIST) return StateFile();
   }
-  return StateFile(open(path.c_str(), kFlags));
+  int fd = open(path.c_str(), kFlags);
+  if (fd < 0) return StateFile();
+  if (!PlainFile(fd)) {
+    close(fd);
+    errno = ELOOP;
+    return StateFile();
+  }
+  return StateFile(fd, path);
 }
 
 std::optional<std::string> StateFile::ReadAll() const {
@@ -136,8 +176,22 @@ bool StateFile::Append(std::string_view data) const {
 }
 
 bool StateFile::Lock(Kind kind, off_t start, off_t length) const {
-  struct flock range = MakeRange(TypeOf(kind), start, length);
-  return Control(fd_, F_OFD_SETLKW, &range) == 0;
+  // Polled rather than F_OFD_SETLKW, which nothing but a signal ends.
+  const auto started = std::chrono::steady_clock::now();
+  auto pause = kFirstPause;
+  for (;;) {
+    struct flock range = MakeRange(TypeOf(kind), start, length);
+    if (Control(fd_, F_OFD_SETLK, &range) == 0) return true;
+    if (errno != EAGAIN && errno != EACCES) return false;
+    const auto waited = std::chrono::steady_clock::now() - started;
+    if (waited >= Patience()) break;
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, kLongestPause);
+  }
+  const int seconds = static_cast<int>(std::chrono::round<std::chrono::seconds>(Patience()).count());
+  StuckLock() = dos::StuckLockLine(path_.string(), fd_, seconds);
+  errno = EAGAIN;
+  return false;
 }
 
 bool StateFile::TryLock(Kind kind, off_t start, off_t length) const {
@@ -181,6 +235,22 @@ int StateFile::CountLockedElsewhere(off_t start, off_t count) const {
 std::optional<TableLock> TableLock::Acquire(const std::filesystem::path& path) {
   StateFile file = StateFile::Open(path, /*create=*/true);
   if (!file.is_open() || !file.Lock(StateFile::Kind::kExclusive, 0, 0)) return std::nullopt;
+  return TableLock(std::move(file));
+}
+
+std::optional<TableLock> TableLock::AcquireOwn(const std::filesystem::path& path, std::string& error) {
+  dos::OwnFile own = dos::OpenOwnFile(path, kOwnMode);
+  if (own.fd < 0) {
+    error = "cannot open " + path.string() + ": " +
+            (own.foreign.empty() ? std::strerror(own.error) : "it is " + own.foreign + ", not ours");
+    return std::nullopt;
+  }
+  StateFile file(own.fd, path);
+  if (!file.Lock(StateFile::Kind::kExclusive, 0, 0)) {
+    error = TakeStuckLock();
+    if (error.empty()) error = "cannot lock " + path.string() + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
   return TableLock(std::move(file));
 }
 

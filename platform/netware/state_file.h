@@ -10,6 +10,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,12 +18,23 @@
 
 namespace pelk::netware::emu {
 
+/// How long a wait for a lock on a state file lasts before it gives up:
+/// every user of the volume's group can take these locks, and one who never
+/// lets go must not hang everybody else. Returns the previous value (tests
+/// shorten it).
+std::chrono::milliseconds SetLockPatience(std::chrono::milliseconds patience);
+
+/// The line a wait that gave up left for its caller ("<path> is locked by
+/// process 4711 (mail); gave up after 5 seconds"), cleared by taking it;
+/// empty when no wait gave up since the last call.
+std::string TakeStuckLock();
+
 /// An owned, close-on-exec file descriptor. Move-only.
 class StateFile {
  public:
   StateFile() = default;
-  explicit StateFile(int fd) : fd_(fd) {}
-  StateFile(StateFile&& other) noexcept : fd_(other.Release()) {}
+  explicit StateFile(int fd, std::filesystem::path path = {}) : fd_(fd), path_(std::move(path)) {}
+  StateFile(StateFile&& other) noexcept : fd_(other.Release()), path_(std::move(other.path_)) {}
   StateFile& operator=(StateFile&& other) noexcept;
   StateFile(const StateFile&) = delete;
   StateFile& operator=(const StateFile&) = delete;
@@ -34,8 +46,8 @@ class StateFile {
 
   /// Opens a state file for reading and writing. With `create`, a missing
   /// file is made with mode 0660 (the server folder's group shares it).
-  /// A symbolic link is never followed (ELOOP). Not open on failure; errno
-  /// tells why.
+  /// A symbolic link is never followed, nor is anything but a plain file
+  /// with one name opened (ELOOP). Not open on failure; errno tells why.
   [[nodiscard]] static StateFile Open(const std::filesystem::path& path, bool create);
 
   /// The whole content; nullopt on a read error.
@@ -64,7 +76,8 @@ class StateFile {
 
   enum class Kind { kShared, kExclusive };
   /// Locks [start, start + length) (length 0: to the end of all offsets),
-  /// waiting for it. False on an error other than a conflict.
+  /// waiting for it at most the lock patience. False on an error, or when
+  /// the wait gave up (TakeStuckLock then names the file and its holder).
   [[nodiscard]] bool Lock(Kind kind, off_t start, off_t length) const;
   /// As Lock, without waiting: false when someone else holds a conflicting
   /// lock.
@@ -77,14 +90,21 @@ class StateFile {
 
  private:
   int fd_ = -1;
+  std::filesystem::path path_;  // for the line a wait that gave up leaves
 };
 
 /// An exclusive lock on a whole lock file for as long as it lives: the
 /// server-wide mutex of one table (connections, semaphores, bindery).
 class TableLock {
  public:
-  /// Waits for the lock. nullopt when the file cannot be opened or locked.
+  /// Waits for the lock (at most the lock patience). nullopt when the file
+  /// cannot be opened or locked.
   [[nodiscard]] static std::optional<TableLock> Acquire(const std::filesystem::path& path);
+  /// The same for a table only this user's programs change (the bindery):
+  /// the lock file is this user's alone (dos::OpenOwnFile, mode 0600), so
+  /// nobody else can open it, let alone hold it. nullopt with `error` set.
+  [[nodiscard]] static std::optional<TableLock> AcquireOwn(const std::filesystem::path& path,
+                                                           std::string& error);
 
  private:
   explicit TableLock(StateFile file) : file_(std::move(file)) {}

@@ -33,6 +33,12 @@ struct StationSettings {
   /// Whether taking a connection puts its number into the process
   /// environment, so child programs inherit it (the process's own shell).
   bool export_connection = false;
+  /// What the station does when a lock on the server's files that it
+  /// cannot do without (the connection table, the semaphore table, its own
+  /// connection record) stays taken past the lock patience: it gets the
+  /// line naming the file and its holder. The process's own shell ends the
+  /// program with it; without a handler the call just fails.
+  std::function<void(const std::string& line)> on_stuck;
 };
 
 /// PELK_LOGIN, else the Unix login name in upper case; PELK_NODE (12 hex

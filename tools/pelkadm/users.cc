@@ -242,8 +242,9 @@ int UserAdd(const Invocation& call) {
   NewUser& user = std::get<NewUser>(request);
   std::optional<Volume> volume = ReadyVolume(call);
   if (!volume) return kExitFailure;
-  std::optional<netware::emu::TableLock> lock = volume->server.LockBindery();
-  if (!lock) return call.Fail("cannot lock the bindery in " + volume->server.folder().string());
+  std::string lock_error;
+  std::optional<netware::emu::TableLock> lock = volume->server.LockBindery(lock_error);
+  if (!lock) return call.Fail(lock_error);
   std::optional<Bindery> bindery = LoadCheckedBindery(*volume, call);
   if (!bindery) return kExitFailure;
   if (bindery->Find(user.name)) return call.Fail("user " + user.name + " already exists");
@@ -268,8 +269,9 @@ int UserDel(const Invocation& call) {
   }
   std::optional<Volume> volume = ReadyVolume(call);
   if (!volume) return kExitFailure;
-  std::optional<netware::emu::TableLock> lock = volume->server.LockBindery();
-  if (!lock) return call.Fail("cannot lock the bindery in " + volume->server.folder().string());
+  std::string lock_error;
+  std::optional<netware::emu::TableLock> lock = volume->server.LockBindery(lock_error);
+  if (!lock) return call.Fail(lock_error);
   std::optional<Bindery> bindery = LoadCheckedBindery(*volume, call);
   if (!bindery) return kExitFailure;
   const std::string name = netware::emu::UpperAscii(call.args[0]);
