@@ -9,8 +9,11 @@
 namespace pelk::queue {
 namespace {
 
+// The job's number is ours since its lock file was made exclusively, so
+// its envelope and text are new files: whatever stands under their names
+// is not ours to write through.
 dos::Status WriteSynced(const std::string& path, const std::vector<std::string>& lines) {
-  auto writer = dos::TextWriter::Create(path);
+  auto writer = dos::TextWriter::CreateNew(path);
   if (!writer) return writer.status();
   for (const std::string& line : lines) {
     if (auto status = writer->WriteLine(line); !status) return status;

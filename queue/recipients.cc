@@ -91,7 +91,7 @@ std::vector<std::string> RecipientEntries(const std::vector<std::string>& compos
 dos::Status ExtractRecipients(std::string_view compose_path, std::string_view out_path) {
   auto compose = dos::ReadAllLines(compose_path);
   if (!compose) return compose.status();
-  auto out = dos::TextWriter::Create(out_path);
+  auto out = dos::TextWriter::CreateFresh(out_path);
   if (!out) return out.status();
   for (const std::string& entry : RecipientEntries(*compose)) {
     if (auto status = out->WriteLine(entry); !status) return status;

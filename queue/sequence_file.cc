@@ -2,13 +2,18 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 
+#include "platform/dos/files.h"
+#include "platform/dos/own_file.h"
 #include "platform/dos/paths.h"
 #include "queue/descriptor.h"
 #include "queue/job_number.h"
@@ -18,11 +23,30 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Senders hold the lock for a moment; one that holds it longer than this
+// is stuck, and sending says so instead of hanging.
+constexpr auto kLockPatience = std::chrono::seconds(10);
+constexpr auto kLockPause = std::chrono::milliseconds(10);
+
 int LockExclusive(int fd) {
-  while (::flock(fd, LOCK_EX) != 0) {
-    if (errno != EINTR) return errno;
+  const auto give_up = std::chrono::steady_clock::now() + kLockPatience;
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK && errno != EINTR) return errno;
+    if (std::chrono::steady_clock::now() >= give_up) return EWOULDBLOCK;
+    std::this_thread::sleep_for(kLockPause);
   }
   return 0;
+}
+
+// The number a sequence file holds, read without following a link: kept
+// when a file that is not ours has to make way for one that is.
+std::string NumberLeftIn(const fs::path& path) {
+  Descriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat info {};
+  if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return "";
+  char buffer[16] = {};
+  const ssize_t got = ::pread(file.get(), buffer, sizeof buffer - 1, 0);
+  return got > 0 ? std::string(buffer, static_cast<std::size_t>(got)) : "";
 }
 
 // The first line of the sequence file, read as a DOS text line.
@@ -67,8 +91,9 @@ bool NumberInUse(const std::set<std::string>& names, int16_t n) {
 // Creates `<n>.<lock>` exclusively: 0, EEXIST when it exists, or errno.
 int CreateLockFile(const fs::path& directory, int16_t n, std::string_view extension) {
   fs::path path = directory / (JobNumberText(n) + "." + std::string(extension));
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return errno;
+  (void)::fchmod(fd, dos::DefaultFileMode());
   ::close(fd);
   return 0;
 }
@@ -104,11 +129,18 @@ dos::Result<int16_t> NextSequenceNumber(std::string_view directory, const JobSpe
   if (!host_directory) return host_directory.status();
   auto sequence_path = dos::ResolvePath(JoinPath(directory, kSequenceFileName));
   if (!sequence_path) return sequence_path.status();
-  Descriptor sequence(::open(sequence_path->c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
-  if (sequence.get() < 0) return dos::Fail(dos::DosErrorFromErrno(errno));
-  if (int err = LockExclusive(sequence.get())) return dos::Fail(dos::DosErrorFromErrno(err));
+  // The counter is ours alone: what somebody else left under its name (a
+  // link, a file of theirs they could hold locked) is replaced, never used.
+  const std::string left = NumberLeftIn(*sequence_path);
+  dos::OwnFile own = dos::OpenOwnFile(*sequence_path, dos::DefaultFileMode());
+  Descriptor sequence(own.fd);
+  if (sequence.get() < 0) return dos::Fail(dos::DosErrorFromErrno(own.error));
+  if (int err = LockExclusive(sequence.get())) {
+    return dos::Fail(err == EWOULDBLOCK ? dos::kLockViolation : dos::DosErrorFromErrno(err));
+  }
 
-  auto line = ReadFirstLine(sequence.get());
+  auto line = own.created ? dos::Result<std::string>(left.substr(0, left.find_first_of("\r\n\x1A")))
+                          : ReadFirstLine(sequence.get());
   if (!line) return line.status();
   auto n = ReserveFrom(*host_directory, NextJobNumber(ParseSequenceNumber(*line)), spelling.lock);
   if (!n) return n;

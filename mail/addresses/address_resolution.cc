@@ -169,7 +169,7 @@ dos::Status ExpandAliases(const AddressFiles& files) {
     if (!lines) return lines.status();
     aliases = ParseAliasFile(*lines);
   }
-  auto out = dos::TextWriter::Create(files.SecondListPath());
+  auto out = dos::TextWriter::CreateFresh(files.SecondListPath());
   if (!out) return out.status();
   for (const std::string& line : AliasLines(*first, aliases)) {
     if (auto status = out->WriteLine(line); !status) return status;

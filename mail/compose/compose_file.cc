@@ -64,7 +64,7 @@ dos::TextWriter WriteComposeHeader(CommandContext& ctx, ComposeMode mode,
   const config::Configuration& config = ctx.config;
   std::string from = ComposeFromLine(config);
   std::string path = UserMailFile(config, ".NEW");
-  dos::Result<dos::TextWriter> created = dos::TextWriter::Create(path);
+  dos::Result<dos::TextWriter> created = dos::TextWriter::CreateFresh(path);
   if (!created) dos::RuntimeError(created.error(), path);
   dos::TextWriter out = std::move(*created);
   WriteDateLine(config, out);

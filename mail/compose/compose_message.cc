@@ -76,7 +76,7 @@ std::string DestinationText(std::string_view typed) {
 void ComposeMessage(CommandContext& ctx, ComposeMode mode) {
   ModalScope modal(ctx);
   const std::string first_list = AddressFilesFrom(ctx.config).FirstListPath();
-  dos::Result<dos::TextWriter> emptied = dos::TextWriter::Create(first_list);
+  dos::Result<dos::TextWriter> emptied = dos::TextWriter::CreateFresh(first_list);
   if (!emptied) dos::RuntimeError(emptied.error(), first_list);
   Check(emptied->Close(), first_list);
   if (mode == ComposeMode::kForward && ctx.extract_message) ctx.extract_message();

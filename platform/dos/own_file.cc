@@ -36,9 +36,11 @@ OwnFile OpenOwnFile(const std::filesystem::path& path, mode_t mode) {
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPrivateMode);
     if (fd >= 0) {
       (void)::fchmod(fd, mode);
-      return {fd, 0, "", true};
+      result.fd = fd;
+      result.created = true;
+      return result;  // with what was removed to make room, if anything
     }
-    if (errno != EEXIST) return {-1, errno, "", false};
+    if (errno != EEXIST) return {-1, errno, result.foreign, false};
     // O_NONBLOCK: a FIFO left under the name must not hold us up.
     fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat info {};

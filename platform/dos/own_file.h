@@ -18,8 +18,9 @@ struct OwnFile {
   int fd = -1;       ///< open for reading and writing, close-on-exec; -1 on failure
   int error = 0;     ///< errno when fd is -1 (EPERM: a name of somebody else's
                      ///< that could not be removed)
-  /// What stood under the name when it was not ours and could not be
-  /// removed: "a file of uid 1001", "a symbolic link", ...
+  /// What stood under the name when it was not ours (removed to make
+  /// room, or, with fd -1, in the way): "a file of uid 1001", "a symbolic
+  /// link", ...
   std::string foreign;
   bool created = false;  ///< the file was made by this call
 };
