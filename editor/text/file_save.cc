@@ -5,13 +5,16 @@
 // copy) of the old file, made before the rename.
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "editor/text/text_model.h"
 
@@ -38,17 +41,32 @@ std::string BackupName(const std::string& path, const std::string& ext) {
   return path.substr(0, dot) + ext;
 }
 
-// The next temporary name: the number before the dot counts up
-// ("145933.qqq", "145934.qqq", ...).
+// The configured temporary name first ("145933.qqq"); when something
+// stands there, names with a random part nobody can make beforehand
+// ("145933~3fa9c1.qqq"), so files planted under the names that would come
+// next in a count cannot keep the text from being saved.
 std::string NthTempName(const std::string& name, int n) {
   if (n == 0) return name;
   size_t dot = name.find('.');
   std::string stem = name.substr(0, dot);
   std::string ext = dot == std::string::npos ? "" : name.substr(dot);
-  char* end = nullptr;
-  unsigned long number = std::strtoul(stem.c_str(), &end, 10);
-  if (end && *end == '\0' && !stem.empty()) return std::to_string(number + n) + ext;
-  return stem + std::to_string(n) + ext;
+  unsigned char random[3] = {};
+  if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+    random[0] = static_cast<unsigned char>(n);
+    random[1] = static_cast<unsigned char>(getpid());
+    random[2] = static_cast<unsigned char>(time(nullptr));
+  }
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "%02x%02x%02x", random[0], random[1], random[2]);
+  return stem + "~" + hex + ext;
+}
+
+// Whether `path` still names the file open as `fd`: only that file, made by
+// us, may be renamed over the original.
+bool StillNames(const std::string& path, int fd) {
+  struct stat mine, there;
+  return fstat(fd, &mine) == 0 && lstat(path.c_str(), &there) == 0 && mine.st_dev == there.st_dev &&
+         mine.st_ino == there.st_ino;
 }
 
 // The file a save must replace: a symbolic link is followed, so the link
@@ -71,7 +89,9 @@ mode_t DefaultMode() {
 bool CopyFile(const std::string& from, const std::string& to, mode_t mode) {
   int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
-  int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  // The backup's name was just freed; whatever appeared there since is
+  // somebody else's and is not written through.
+  int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   bool ok = out >= 0;
   char buffer[65536];
   while (ok) {
@@ -131,7 +151,7 @@ bool TextModel::SaveFile() {
   int fd = -1;
   for (int i = 0; i < kTempTries && fd < 0; ++i) {
     temp = dir + "/" + NthTempName(temp_name_, i);
-    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) {
@@ -149,12 +169,9 @@ bool TextModel::SaveFile() {
     hooks_.Error(errno == ENOSPC || errno == EDQUOT ? msg::kDiskFull : msg::kErrorWriting);
     ok = false;
   }
-  if (close(fd) != 0 && ok) {
-    hooks_.Error(msg::kErrorWriting);
-    ok = false;
-  }
   if (!ok) {
-    unlink(temp.c_str());
+    if (StillNames(temp, fd)) unlink(temp.c_str());
+    close(fd);
     return false;
   }
   int backup_error = 0;
@@ -162,10 +179,15 @@ bool TextModel::SaveFile() {
   if (config_.Backups && exists && backup != target) {
     backup_error = MakeBackup(target, backup, mode);
   }
-  if (rename(temp.c_str(), target.c_str()) != 0) {
+  // Still open, so its inode cannot be freed and given to a file swapped in
+  // under the temporary name meanwhile.
+  const bool ours = StillNames(temp, fd);
+  if (!ours || rename(temp.c_str(), target.c_str()) != 0) {
     hooks_.Error(backup_error != 0 ? msg::kCantRename : msg::kErrorRenaming);
+    close(fd);
     return false;
   }
+  close(fd);  // its data is on disk already (fsync above)
   SyncDirectory(dir);
   cur_->modified = false;
   cur_->new_file = false;

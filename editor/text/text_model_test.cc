@@ -198,6 +198,24 @@ TEST_F(TextModelTest, SaveNeverOverwritesAFileThatHoldsTheTemporaryName) {
   EXPECT_FALSE(fs::exists(dir_.Path("145934.qqq")));
 }
 
+// A folder others may write in: links planted under the temporary names a
+// save would try in turn are never written through, nor do they keep the
+// text from being saved.
+TEST_F(TextModelTest, SaveGetsPastPlantedTemporaryNames) {
+  std::string path = dir_.Write("a.txt", "x\r\n");
+  const std::string victim = dir_.Write("victim", "precious");
+  for (int n = 145933; n < 145933 + 200; ++n) {
+    fs::create_symlink(victim, dir_.Path(std::to_string(n) + ".qqq"));
+  }
+  Open(path);
+  Model().Touch();
+  ASSERT_TRUE(Model().SaveFile()) << (hooks_.errors.empty() ? "" : hooks_.errors.back());
+  EXPECT_EQ(ReadAll(victim), "precious");
+  EXPECT_EQ(ReadAll(path), "x\r\n");
+  EXPECT_FALSE(fs::is_symlink(path));
+  EXPECT_EQ(dir_.Names().size(), 203u) << "a.txt, a.bak, victim and the links, nothing more";
+}
+
 TEST_F(TextModelTest, FullDiskLeavesTheFileAndTheBackupUntouched) {
   std::string path = dir_.Write("data.txt", "original\r\n");
   dir_.Write("data.bak", "previous backup");
