@@ -83,10 +83,13 @@ std::string LockHolderText(int fd) {
   return kUnknownHolder;
 }
 
-std::string StuckLockLine(const std::string& path, int fd, int seconds) {
+std::string StuckLockLine(const std::string& path, int fd, std::chrono::milliseconds waited) {
+  const long tenths = (waited.count() + 50) / 100;
+  std::string seconds = std::to_string(tenths / 10);
+  if (tenths % 10 != 0) seconds += "." + std::to_string(tenths % 10);
   std::ostringstream line;
   line << path << " is locked by " << LockHolderText(fd) << "; gave up after " << seconds
-       << (seconds == 1 ? " second" : " seconds");
+       << (tenths == 10 ? " second" : " seconds");
   return line.str();
 }
 

@@ -8,6 +8,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 
 namespace pelk::dos {
@@ -17,7 +18,8 @@ namespace pelk::dos {
 /// through another open than `fd` itself.
 std::string LockHolderText(int fd);
 
-/// "<path> is locked by <holder>; gave up after <n> seconds".
-std::string StuckLockLine(const std::string& path, int fd, int seconds);
+/// "<path> is locked by <holder>; gave up after <n> seconds" (tenths
+/// shown when there are any: "0.3 seconds").
+std::string StuckLockLine(const std::string& path, int fd, std::chrono::milliseconds waited);
 
 }  // namespace pelk::dos

@@ -192,7 +192,7 @@ TEST(SharedFolder, TheHolderOfALockIsNamed) {
     char answer = 0;
     ASSERT_EQ(::read(ready[0], &answer, 1), 1);
     int fd = ::open(path.c_str(), O_RDWR);
-    EXPECT_EQ(StuckLockLine(path.string(), fd, 5),
+    EXPECT_EQ(StuckLockLine(path.string(), fd, std::chrono::seconds(5)),
               path.string() + " is locked by process " + std::to_string(holder) + " (" +
                   Command() + "); gave up after 5 seconds");
     ::close(fd);

@@ -188,8 +188,7 @@ bool StateFile::Lock(Kind kind, off_t start, off_t length) const {
     std::this_thread::sleep_for(pause);
     pause = std::min(pause * 2, kLongestPause);
   }
-  const int seconds = static_cast<int>(std::chrono::round<std::chrono::seconds>(Patience()).count());
-  StuckLock() = dos::StuckLockLine(path_.string(), fd_, seconds);
+  StuckLock() = dos::StuckLockLine(path_.string(), fd_, Patience());
   errno = EAGAIN;
   return false;
 }
