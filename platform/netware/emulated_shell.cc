@@ -132,8 +132,8 @@ int EmulatedShell::Attach() {
 
 void EmulatedShell::NoteAttachFailure(int error) {
   if (error == EBUSY) {
-    attach_problem_ = "the file server " + server_.ServerName() + " has no free connection: all " +
-                      std::to_string(kMaxConnections) + " connection numbers are in use";
+    attach_problem_ = "the file server " + server_.ServerName() + " has no free connection (all " +
+                      std::to_string(kMaxConnections) + " are in use)";
     return;
   }
   attach_problem_ = TakeStuckLock();

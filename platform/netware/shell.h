@@ -126,8 +126,8 @@ class Shell {
   virtual uint8_t CloseSemaphore(SemaphoreRegisters handle) = 0;
 
   /// Why the station has no connection (DCh gave 0), in words for the user
-  /// ("the file server OFFICE1 has no free connection: all 250 are in
-  /// use"); empty when it has one or the shell cannot tell. No INT 21h
+  /// ("the file server OFFICE1 has no free connection (all 250 are in
+  /// use)"); empty when it has one or the shell cannot tell. No INT 21h
   /// service: the real shell said this itself when it could not attach.
   virtual std::string ConnectionProblem() { return {}; }
 };
