@@ -222,5 +222,31 @@ TEST_F(SendEndToEnd, KilledAgentLosesNothingAfterARestart) {
   EXPECT_EQ(QueuedFiles(volume.MailDir("ME")), 0);
 }
 
+// A second agent on a volume another one works on delivers nothing: it
+// says which process has the volume and ends with 75 (try again later),
+// never with the 0 of a run that did its work.
+TEST_F(SendEndToEnd, ASecondAgentSaysWhoHasTheVolumeAndExits75) {
+  TestVolume volume;
+  const std::string log = (volume.root() / "log").string();
+  pid_t first = Spawn({DeliverBinary(), "--watch", "--volume", volume.root().string(), "--log", log});
+  const auto give_up = std::chrono::steady_clock::now() + kPatience;
+  while (TestVolume::Read(log).empty() && std::chrono::steady_clock::now() < give_up) {
+    // The first agent has the volume once it has looked at the settings;
+    // a job delivered and logged shows it is at work.
+    QueueJobs(volume, "w", 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  const std::string second_log = (volume.root() / "second.log").string();
+  pid_t second = Spawn({DeliverBinary(), "--once", "--volume", volume.root().string(), "--log",
+                        second_log});
+  EXPECT_EQ(WaitFor(second), 75);
+  EXPECT_NE(TestVolume::Read(second_log).find("another delivery agent is at work on this volume: process " +
+                                              std::to_string(first) + " (pelk-deliver) holds "),
+            std::string::npos)
+      << TestVolume::Read(second_log);
+  ::kill(first, SIGTERM);
+  EXPECT_EQ(WaitFor(first), 0);
+}
+
 }  // namespace
 }  // namespace pelk

@@ -11,11 +11,11 @@
 //   --interval SECS    pause between passes with --watch (default 1)
 //   --log FILE         append the log there instead of standard output
 //
-// One agent works on a volume at a time (SYSTEM/DELIVER.LCK is held).
+// One agent works on a volume at a time (SYSTEM/DELIVER.LCK is held, the
+// agent's user's alone); a second one says which process has the volume
+// and ends with exit code 75 (try again later).
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -30,6 +30,7 @@
 #include <thread>
 
 #include "tools/deliver/agent.h"
+#include "tools/deliver/agent_lock.h"
 #include "tools/deliver/command_line.h"
 #include "tools/deliver/local.h"
 
@@ -43,6 +44,9 @@ constexpr const char* kUsage =
     "[--log FILE]\n"
     "       pelk-deliver --local LOGIN... [-f SENDER] [--volume DIR] [--log FILE]\n"
     "       pelk-deliver --help | --version\n";
+
+// EX_TEMPFAIL: another agent has the volume; try again later.
+constexpr int kTryLater = 75;
 
 std::atomic<bool> g_stop{false};
 
@@ -79,18 +83,6 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
   }
   if (o.once == o.watch) return std::nullopt;
   return o;
-}
-
-enum class Take { kTaken, kBusy, kFailed };
-
-// Held for the whole run; the kernel drops it when the agent dies.
-Take TakeVolume(const deliver::Volume& volume) {
-  fs::path path = volume.system_folder / "DELIVER.LCK";
-  // The folder is shared: a link planted under this name must not have the
-  // agent create or open a file elsewhere.
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0660);
-  if (fd < 0) return Take::kFailed;
-  return ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? Take::kTaken : Take::kBusy;
 }
 
 // The volume settings, with a line in the log for a file passed over; the
@@ -136,7 +128,8 @@ void Watch(deliver::Agent& agent, Settings& settings, const Options& options) {
 
 constexpr const char* kHelp =
     "\n"
-    "  --once            deliver every queued job of the volume, then end\n"
+    "  --once            deliver every queued job of the volume, then end (exit 75:\n"
+    "                    another agent has the volume; try again later)\n"
     "  --watch           keep delivering until stopped (SIGTERM, Ctrl-C)\n"
     "  --local LOGIN...  put the message on standard input into the mailbox of\n"
     "                    each LOGIN: the mailbox command of the host's mail system.\n"
@@ -183,14 +176,21 @@ int main(int argc, char** argv) {
     }
   }
   std::ostream& log = options->log_file ? static_cast<std::ostream&>(log_file) : std::cout;
-  switch (TakeVolume(volume)) {
-    case Take::kTaken: break;
-    case Take::kBusy:
-      log << "another delivery agent is at work on this volume" << std::endl;
-      return 0;
-    case Take::kFailed:
-      std::cerr << "pelk-deliver: cannot open " << (volume.system_folder / "DELIVER.LCK").string()
-                << " (it must be a plain file the agent may write)\n";
+  // Held for the whole run; the kernel drops it when the agent dies.
+  deliver::AgentLock lock(volume.system_folder);
+  switch (lock.outcome()) {
+    case deliver::AgentLock::Outcome::kTaken: break;
+    case deliver::AgentLock::Outcome::kBusy: {
+      // Nothing was delivered: that is no success, and cron or a service
+      // manager should try again later.
+      const std::string line = "another delivery agent is at work on this volume: " + lock.holder() +
+                               " holds " + lock.path().string();
+      log << line << std::endl;
+      if (options->log_file) std::cerr << "pelk-deliver: " << line << "\n";
+      return kTryLater;
+    }
+    case deliver::AgentLock::Outcome::kFailed:
+      std::cerr << "pelk-deliver: cannot take " << lock.path().string() << ": " << lock.problem() << "\n";
       return 1;
   }
   ::signal(SIGTERM, OnStopSignal);
