@@ -80,20 +80,26 @@ std::string WithBareLf(std::string_view text) {
   return out;
 }
 
-int AppendEntry(int fd, std::string_view entry) {
+int AppendEntry(int fd, std::string_view entry, const AppendSteps& steps) {
   errno = 0;
   struct stat info {};
   if (::fstat(fd, &info) != 0) return errno;
   // Writing at an offset is safe: nobody else writes while the lock is held.
   const off_t original = info.st_size;
   End end;
-  bool ok = FindEnd(fd, original, end);
+  if (!FindEnd(fd, original, end)) return errno ? errno : EIO;
   std::string written = end.prefix + std::string(entry);
   if (UsesBareLf(fd)) written = WithBareLf(written);
-  ok = ok && WriteAllAt(fd, written, end.at);
+  if (steps.before_write) {
+    if (int error = steps.before_write(fd, end.at, written)) return error;
+  }
+  bool ok = WriteAllAt(fd, written, end.at);
   const off_t new_size = end.at + static_cast<off_t>(written.size());
   ok = ok && (new_size >= original || ::ftruncate(fd, new_size) == 0) && ::fsync(fd) == 0;
-  if (ok) return 0;
+  if (ok) {
+    if (steps.after_sync) steps.after_sync();
+    return 0;
+  }
   const int error = errno ? errno : EIO;
   // The Ctrl-Z tail is put back over whatever part of the entry got out.
   (void)!::ftruncate(fd, end.at);

@@ -52,15 +52,7 @@ std::optional<uint32_t> ObjectIdOfDirectory(const fs::path& directory) {
 
 }  // namespace
 
-struct Agent::Message {
-  fs::path directory;
-  queue::JobOnDisk job;
-  std::string label;   // "<directory>/<n>" for the log
-  std::string sender;  // envelope line 2, or "" when unknown
-  std::vector<std::string> lines;
-};
-
-Agent::Agent(AgentOptions options) : options_(std::move(options)) {}
+Agent::Agent(AgentOptions options) : options_(std::move(options)) { OpenJournal(); }
 
 dos::DateTime Agent::Now() {
   return (options_.clock ? *options_.clock : dos::CurrentClock()).Now();
@@ -96,6 +88,7 @@ PassCounts Agent::RunOnce() {
     bindery_problem_ = error;
     return counts;
   }
+  if (!SettlePendingAppend()) return counts;
   std::error_code ec;
   for (fs::directory_iterator it(options_.volume.mail_folder, ec), end; !ec && it != end;
        it.increment(ec)) {
@@ -128,14 +121,25 @@ void Agent::ClearLoneEnvelopes(const fs::path& directory) {
 Fate Agent::DeliverJob(const fs::path& directory, const queue::JobOnDisk& job) {
   Message m{directory, job, directory.filename().string() + "/" + std::to_string(job.number), "",
             {}};
+  current_ = &m;
   Fate fate = Decide(m);
+  current_ = nullptr;
   if (fate != Fate::kKept) {
+    if ((fate == Fate::kDelivered || fate == Fate::kReturned) && options_.after_append) {
+      options_.after_append();
+    }
     std::error_code ec;
     // The text goes first: an envelope left alone holds no message, and the
     // next pass clears it away.
     fs::remove(job.text, ec);
     if (!ec) fs::remove(job.envelope, ec);
-    if (ec) Log(m, "could not remove the job (" + ec.message() + "); it may be delivered again");
+    if (ec) {
+      // The journal keeps the record: the next pass removes the job rather
+      // than deliver it again.
+      Log(m, "could not remove the job (" + ec.message() + ")");
+    } else {
+      journal_.Clear();
+    }
   }
   return fate;
 }
@@ -301,10 +305,11 @@ bool Agent::Append(const BinderyUser& user, const std::string& sender,
     ActingAsOwner owner(*directory);
     if (owner.ok()) {
       status = AppendToMailbox(*directory, user.login_name, MailboxEntry(sender, lines, Now()),
-                               options_.lock_patience);
+                               options_.lock_patience, JournalSteps(*directory, user.login_name));
     }
   }
   if (status) return true;
+  journal_.Clear();  // the append was undone, or never began
   problem = status.error() == dos::kLockViolation
                 ? "the mailbox of " + user.login_name + " stayed locked"
                 : "cannot write the mailbox of " + user.login_name + " (" +

@@ -3,8 +3,10 @@
 // directory and delivers it to a local mailbox (following redirect.dat),
 // hands it to the relay command for another host, or returns it to its
 // sender. A job is removed only once its message is safely in a mailbox or
-// with the relay, so a crash may deliver a message twice but never loses
-// one.
+// with the relay, so a crash never loses a message; and every append to a
+// mailbox is recorded in the agent's journal first (delivery_journal.h), so
+// a crash between the append and the removal of the job does not deliver
+// it twice either.
 
 #include <chrono>
 #include <filesystem>
@@ -18,6 +20,8 @@
 #include "platform/dos/clock.h"
 #include "platform/netware/bindery.h"
 #include "queue/job_scan.h"
+#include "tools/deliver/delivery_journal.h"
+#include "tools/deliver/mailbox.h"
 #include "tools/deliver/volume.h"
 
 namespace pelk::deliver {
@@ -34,6 +38,9 @@ struct AgentOptions {
   std::chrono::milliseconds lock_patience = std::chrono::seconds(30);
   /// How long a job whose relay failed waits before the relay is tried again.
   std::chrono::milliseconds relay_retry = std::chrono::minutes(1);
+  /// Runs when a job's message is in a mailbox, before the job is removed:
+  /// tests stop the agent there, as a crash would.
+  std::function<void()> after_append;
 };
 
 enum class Fate { kDelivered, kHandedOn, kReturned, kKept };
@@ -66,7 +73,13 @@ class Agent {
                           const std::vector<std::string>& lines, std::string& why);
 
  private:
-  struct Message;
+  struct Message {
+    std::filesystem::path directory;
+    queue::JobOnDisk job;
+    std::string label;   // "<directory>/<n>" for the log
+    std::string sender;  // envelope line 2, or "" when unknown
+    std::vector<std::string> lines;
+  };
   void ClearLoneEnvelopes(const std::filesystem::path& directory);
   Fate Decide(Message& m);
   Fate Route(const Message& m, const std::string& host, const std::string& recipient);
@@ -79,6 +92,13 @@ class Agent {
   Fate Keep(const Message& m, const std::string& why);
   bool Append(const netware::emu::BinderyUser& user, const std::string& sender,
               const std::vector<std::string>& lines, std::string& problem);
+  // The journal (agent_journal.cc).
+  void OpenJournal();
+  mail::AppendSteps JournalSteps(const std::filesystem::path& mail_directory, const std::string& login);
+  /// Settles the append an earlier run left unfinished; false while it
+  /// cannot be (its mailbox stays locked), and nothing else is delivered
+  /// meanwhile, so that the journal keeps its record.
+  bool SettlePendingAppend();
   std::optional<std::filesystem::path> MailDirectoryOf(const netware::emu::BinderyUser& user);
   bool IsLocal(const std::string& host) const;
   void Log(const Message& m, const std::string& text);
@@ -90,6 +110,8 @@ class Agent {
   std::string bindery_problem_;        // the last one logged, until it is gone
   std::string last_kept_;              // why the last message was kept
   std::map<std::string, std::chrono::steady_clock::time_point> relay_retry_;
+  DeliveryJournal journal_;
+  const Message* current_ = nullptr;  // the job being delivered
 };
 
 }  // namespace pelk::deliver

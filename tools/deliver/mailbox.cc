@@ -33,21 +33,19 @@ bool PlainOrMissing(const fs::path& path) {
   return S_ISREG(info.st_mode);
 }
 
-dos::Status AppendLocked(const fs::path& mailbox, std::string_view entry) {
-  // The mail directory belongs to its user: a link planted as the mailbox
-  // would have the agent append to a file of somebody else's choosing.
-  int fd = ::open(mailbox.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0660);
+// The mailbox opened for the locked work: never through a link (the mail
+// directory belongs to its user, who could point a link at a file of
+// somebody else's choosing), and only a plain file.
+dos::Status OpenMailbox(const fs::path& mailbox, int& fd) {
+  fd = ::open(mailbox.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0660);
   if (fd < 0) return dos::Fail(errno == ELOOP ? dos::kAccessDenied : dos::DosErrorFromErrno(errno));
   struct stat info{};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
+    fd = -1;
     return dos::Fail(dos::kAccessDenied);
   }
-  if (int error = mail::AppendEntry(fd, entry)) {
-    ::close(fd);
-    return dos::Fail(dos::DosErrorFromErrno(error, dos::ErrnoContext::kWriting));
-  }
-  return ::close(fd) == 0 ? dos::Status::Ok() : dos::Fail(dos::kDiskWrite);
+  return dos::Status::Ok();
 }
 
 }  // namespace
@@ -79,8 +77,9 @@ fs::path MailboxLockPath(const fs::path& mail_directory, std::string_view login)
   return NoCase(mail_directory, std::string(login.substr(0, 8)) + ".LCK");
 }
 
-dos::Status AppendToMailbox(const fs::path& mail_directory, std::string_view login,
-                            std::string_view entry, std::chrono::milliseconds patience) {
+dos::Status WithMailboxLocked(const fs::path& mail_directory, std::string_view login,
+                              std::chrono::milliseconds patience,
+                              const std::function<dos::Status(int fd)>& work) {
   const fs::path lock_path = MailboxLockPath(mail_directory, login);
   if (!PlainOrMissing(lock_path)) return dos::Fail(dos::kAccessDenied);
   mail::LockFile lock(lock_path);
@@ -95,9 +94,24 @@ dos::Status AppendToMailbox(const fs::path& mail_directory, std::string_view log
     std::this_thread::sleep_for(kLockPause);
   }
   // Resolved only now: the mailer may have replaced the file meanwhile.
-  dos::Status status = AppendLocked(MailboxPath(mail_directory, login), entry);
+  int fd = -1;
+  dos::Status status = OpenMailbox(MailboxPath(mail_directory, login), fd);
+  if (status) {
+    status = work(fd);
+    if (::close(fd) != 0 && status) status = dos::Fail(dos::kDiskWrite);
+  }
   lock.Unlock();
   return status;
+}
+
+dos::Status AppendToMailbox(const fs::path& mail_directory, std::string_view login,
+                            std::string_view entry, std::chrono::milliseconds patience,
+                            const mail::AppendSteps& steps) {
+  return WithMailboxLocked(mail_directory, login, patience, [&](int fd) {
+    const int error = mail::AppendEntry(fd, entry, steps);
+    return error == 0 ? dos::Status::Ok()
+                      : dos::Fail(dos::DosErrorFromErrno(error, dos::ErrnoContext::kWriting));
+  });
 }
 
 }  // namespace pelk::deliver

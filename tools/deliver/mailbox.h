@@ -5,12 +5,16 @@
 // once the lock is held, because the mailer replaces the file when it
 // writes it back.
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "mailbox/mailbox_append.h"
 #include "platform/dos/clock.h"
 #include "platform/dos/result.h"
 
@@ -43,6 +47,15 @@ std::filesystem::path MailboxLockPath(const std::filesystem::path& mail_director
 /// failed step.
 dos::Status AppendToMailbox(const std::filesystem::path& mail_directory, std::string_view login,
                             std::string_view entry,
-                            std::chrono::milliseconds patience = std::chrono::seconds(60));
+                            std::chrono::milliseconds patience = std::chrono::seconds(60),
+                            const mail::AppendSteps& steps = {});
+
+/// Runs `work` on the user's mailbox under its lock (taken as
+/// AppendToMailbox takes it): the mailbox open for reading and writing, a
+/// plain file opened without following a link, created when missing.
+/// Returns what `work` returns, or the error of taking the lock or opening.
+dos::Status WithMailboxLocked(const std::filesystem::path& mail_directory, std::string_view login,
+                              std::chrono::milliseconds patience,
+                              const std::function<dos::Status(int fd)>& work);
 
 }  // namespace pelk::deliver

@@ -23,13 +23,16 @@ class TestVolume {
     std::string full_name;
   };
 
-  explicit TestVolume(std::vector<User> users = {{"ME", 0x1A, "Me Myself"},
-                                                 {"JSMITH", 0x2B, "John Smith"},
-                                                 {"ANN", 0x3C, "Ann Lee"}}) {
-    // Memory-backed when the machine has it: the tests count messages, not
-    // disk flushes, and a thousand of those are slow on a shared disk.
+  /// Where the volume lies: in memory when the machine has it (the tests
+  /// count messages, not disk flushes, and a thousand of those are slow on
+  /// a shared disk), or on disk, where a flush takes long enough for a kill
+  /// to land in it.
+  enum class Storage { kMemory, kDisk };
+
+  explicit TestVolume(std::vector<User> users = DefaultUsers(), Storage storage = Storage::kMemory) {
     std::error_code ec;
-    std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec) &&
+    std::filesystem::path base = storage == Storage::kMemory &&
+                                         std::filesystem::is_directory("/dev/shm", ec) &&
                                          ::access("/dev/shm", W_OK) == 0
                                      ? std::filesystem::path("/dev/shm")
                                      : std::filesystem::temp_directory_path();
@@ -49,6 +52,10 @@ class TestVolume {
   ~TestVolume() {
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
+  }
+
+  static std::vector<User> DefaultUsers() {
+    return {{"ME", 0x1A, "Me Myself"}, {"JSMITH", 0x2B, "John Smith"}, {"ANN", 0x3C, "Ann Lee"}};
   }
 
   const std::filesystem::path& root() const { return root_; }

@@ -1,0 +1,154 @@
+// The agent's use of its journal (delivery_journal.h): every append to a
+// mailbox recorded before its first byte and marked once on disk, and the
+// record an agent that was stopped half-way left behind settled at the
+// start of the next pass, so each job's message stands in the mailbox
+// exactly once.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "tools/deliver/agent.h"
+#include "tools/deliver/identity.h"
+
+namespace pelk::deliver {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kJournalName[] = "DELIVER.JNL";
+constexpr char kCtrlZ = 26;
+
+std::optional<std::string> ReadAt(int fd, off_t at, size_t length) {
+  std::string bytes(length, '\0');
+  size_t done = 0;
+  while (done < length) {
+    ssize_t got = ::pread(fd, bytes.data() + done, length - done, at + static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
+bool WriteAt(int fd, std::string_view data, off_t at) {
+  while (!data.empty()) {
+    ssize_t put = ::pwrite(fd, data.data(), data.size(), at);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    data.remove_prefix(static_cast<size_t>(put));
+    at += put;
+  }
+  return true;
+}
+
+// Whether the recorded bytes stand in the mailbox open as `fd`; a part of
+// them at their place, with nothing but the old Ctrl-Z end behind it (a
+// stop in the middle of the write), is completed first.
+bool StandComplete(int fd, const AppendIntent& intent) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return false;
+  const std::string& bytes = intent.bytes;
+  if (mail::IdentityOf(fd) != intent.mailbox) {
+    // The mailer wrote the mailbox back meanwhile; it carries mail it has
+    // not indexed over unchanged, so a complete append is still there.
+    std::optional<std::string> all = ReadAt(fd, 0, static_cast<size_t>(info.st_size));
+    return all && all->find(bytes) != std::string::npos;
+  }
+  if (info.st_size <= intent.offset) return false;
+  const size_t there = std::min<size_t>(bytes.size(), static_cast<size_t>(info.st_size - intent.offset));
+  std::optional<std::string> found = ReadAt(fd, intent.offset, static_cast<size_t>(info.st_size - intent.offset));
+  if (!found) return false;
+  const size_t same = static_cast<size_t>(
+      std::mismatch(found->begin(), found->begin() + static_cast<long>(there), bytes.begin()).first - found->begin());
+  if (same == bytes.size()) return true;
+  const bool only_old_end = std::all_of(found->begin() + static_cast<long>(same), found->end(),
+                                        [](char ch) { return ch == kCtrlZ; });
+  if (same == 0 || !only_old_end) return false;
+  const off_t end = intent.offset + static_cast<off_t>(bytes.size());
+  return WriteAt(fd, std::string_view(bytes).substr(same), intent.offset + static_cast<off_t>(same)) &&
+         (info.st_size <= end || ::ftruncate(fd, end) == 0) && ::fsync(fd) == 0;
+}
+
+// The job a record names, when it is still on disk and is the same job
+// (its text the same file, not a later job that got the number again).
+std::optional<queue::JobOnDisk> RecordedJob(const AppendIntent& intent) {
+  for (const queue::JobOnDisk& job : queue::CompleteJobs(intent.job_directory)) {
+    if (job.number == intent.job_number && mail::IdentityOf(job.text) == intent.text) return job;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void Agent::OpenJournal() {
+  const std::string problem = journal_.Open(options_.volume.system_folder / kJournalName);
+  if (!problem.empty() && options_.log) {
+    options_.log(problem + "; a stop between an append and the removal of its job may deliver a message twice");
+  }
+}
+
+mail::AppendSteps Agent::JournalSteps(const fs::path& mail_directory, const std::string& login) {
+  if (!current_) return {};
+  mail::AppendSteps steps;
+  const Message& m = *current_;
+  steps.before_write = [this, &m, mail_directory, login](int fd, off_t at, std::string_view bytes) {
+    AppendIntent intent{m.directory, m.job.number, mail::IdentityOf(m.job.text), mail_directory, login,
+                        mail::IdentityOf(fd), at, std::string(bytes), false};
+    return journal_.Begin(intent) ? 0 : (errno ? errno : EIO);
+  };
+  steps.after_sync = [this, &m] {
+    if (!journal_.MarkAppended()) Log(m, "could not mark the append done in the journal");
+  };
+  return steps;
+}
+
+bool Agent::SettlePendingAppend() {
+  std::optional<AppendIntent> intent = journal_.Pending();
+  if (!intent) return true;
+  std::optional<queue::JobOnDisk> job = RecordedJob(*intent);
+  if (!job) {  // removed after its append: nothing left to do
+    journal_.Clear();
+    return true;
+  }
+  Message m{intent->job_directory, *job,
+            intent->job_directory.filename().string() + "/" + std::to_string(job->number), "", {}};
+  bool delivered = intent->appended;
+  if (!delivered) {
+    dos::Status status = dos::Fail(dos::kAccessDenied);
+    {
+      ActingAsOwner owner(intent->mail_directory);
+      if (owner.ok()) {
+        status = WithMailboxLocked(intent->mail_directory, intent->login, options_.lock_patience,
+                                   [&](int fd) {
+                                     delivered = StandComplete(fd, *intent);
+                                     return dos::Status::Ok();
+                                   });
+      }
+    }
+    if (!status) {
+      Keep(m, "its append before the agent stopped cannot be checked yet (" +
+                  std::string(dos::ErrorText(status.error())) + ")");
+      return false;
+    }
+  }
+  if (delivered) {
+    std::error_code ec;
+    fs::remove(job->text, ec);
+    if (!ec) fs::remove(job->envelope, ec);
+    if (ec) {
+      Log(m, "could not remove the job delivered before the agent stopped (" + ec.message() + ")");
+      return false;
+    }
+    Log(m, "was delivered to " + intent->login + " before the agent stopped; job removed");
+  }
+  journal_.Clear();
+  return true;
+}
+
+}  // namespace pelk::deliver
