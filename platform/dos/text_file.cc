@@ -149,8 +149,10 @@ Result<TextWriter> TextWriter::CreateNew(std::string_view dos_path) {
 
 namespace {
 
-// Where a Ctrl-Z in the file's last bytes stands, so appending writes over
-// it instead of hiding the new lines behind it.
+// Where the run of Ctrl-Z bytes that ends the file starts, so appending
+// writes over it instead of hiding the new lines behind it. A Ctrl-Z that
+// anything else follows is text of the file (binary junk in a kept
+// message) and stays.
 std::optional<std::uint64_t> TrailingCtrlZ(const std::filesystem::path& host) {
   Result<File> file = OpenHostFile(host, OpenMode::kRead);
   if (!file.ok()) return std::nullopt;
@@ -161,9 +163,10 @@ std::optional<std::uint64_t> TrailingCtrlZ(const std::filesystem::path& host) {
   if (!file->Seek(start).ok()) return std::nullopt;
   Result<std::size_t> got = file->Read(tail, static_cast<std::size_t>(*size - start));
   if (!got.ok()) return std::nullopt;
-  const void* found = std::memchr(tail, kCtrlZ, *got);
-  if (found == nullptr) return std::nullopt;
-  return start + static_cast<std::uint64_t>(static_cast<const char*>(found) - tail);
+  std::size_t run = *got;
+  while (run > 0 && tail[run - 1] == kCtrlZ) --run;
+  if (run == *got) return std::nullopt;
+  return start + run;
 }
 
 }  // namespace

@@ -138,6 +138,14 @@ TEST(TextWriter, AppendingWritesOverAFinalCtrlZ) {
   ASSERT_TRUE(writer->Close().ok());
   EXPECT_EQ(tree.Read("box.msg"), "old\r\nnew\r\n");
   EXPECT_EQ(LinesOf(path), (std::vector<std::string>{"old", "new"}));
+
+  // A Ctrl-Z that text follows is no end-of-file mark: nothing is cut.
+  tree.Write("kept.msg", "x\x1Ay\r\n\x1A\x1A");
+  writer = TextWriter::Append((tree / "kept.msg").string());
+  ASSERT_TRUE(writer.ok());
+  ASSERT_TRUE(writer->WriteLine("new").ok());
+  ASSERT_TRUE(writer->Close().ok());
+  EXPECT_EQ(tree.Read("kept.msg"), "x\x1Ay\r\nnew\r\n");
 }
 
 TEST(TextWriter, AppendNeedsTheFileUnlessAskedToCreate) {
