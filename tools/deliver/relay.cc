@@ -54,7 +54,9 @@ std::string WaitText(pid_t pid, Clock::time_point deadline) {
     if (done == pid) return StatusText(status);
     if (done < 0 && errno != EINTR) return std::string("wait failed: ") + std::strerror(errno);
     if (Clock::now() >= deadline) {
-      ::kill(pid, SIGKILL);
+      // The whole group: a shell or a sendmail that started helpers must
+      // not leave them running, holding the agent's output open.
+      if (::kill(-pid, SIGKILL) != 0) ::kill(pid, SIGKILL);
       ::waitpid(pid, &status, 0);
       return "relay command took too long and was stopped";
     }
@@ -109,10 +111,12 @@ RelayResult HandToRelay(const std::vector<std::string>& command, std::string_vie
     return {false, std::string("fork failed: ") + std::strerror(errno)};
   }
   if (pid == 0) {
+    ::setpgid(0, 0);  // a group of its own, stopped as a whole
     ::dup2(pipe_fds[0], STDIN_FILENO);
     ::execvp(argv[0], argv.data());
     ::_exit(127);
   }
+  (void)::setpgid(pid, pid);  // as the child does: whichever runs first
   ::close(pipe_fds[0]);
   ::fcntl(pipe_fds[1], F_SETFL, O_NONBLOCK);
   bool written = true;
