@@ -3,7 +3,8 @@
 // trusting what else stands in its folder: the new contents go into a
 // temporary file made exclusively under a random name (never through a
 // link), are forced to the disk, get the old file's mode, and are renamed
-// over the name in one step.
+// over the name in one step, while that name is still the file made
+// (dos::ReplacementFile).
 
 #include <filesystem>
 #include <string_view>

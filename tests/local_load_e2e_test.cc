@@ -107,7 +107,7 @@ pid_t StartMailer(const TestVolume& volume, const fs::path& deleted_list) {
         deleted += id + "\n";
       }
     }
-    auto result = mail::RewriteMailbox(dir / "BOB.MSG", dir / "BOB.TMP", index, {});
+    auto result = mail::RewriteMailbox(dir / "BOB.MSG", index, {});
     if (result.error != 0) ::_exit(3);
     if (result.outcome == mail::RewriteOutcome::kReplaced ||
         result.outcome == mail::RewriteOutcome::kRemoved) {

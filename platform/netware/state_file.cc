@@ -1,6 +1,9 @@
 #include "platform/netware/state_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <time.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,8 +22,10 @@ namespace {
 
 constexpr mode_t kSharedMode = 0660;
 constexpr mode_t kOwnMode = 0600;
-constexpr auto kFirstPause = std::chrono::milliseconds(1);
-constexpr auto kLongestPause = std::chrono::milliseconds(20);
+constexpr auto kFirstPause = std::chrono::microseconds(100);
+constexpr auto kLongestPause = std::chrono::microseconds(2000);
+// How often the timer that ends a wait fires once the patience is over.
+constexpr auto kWakeAgain = std::chrono::milliseconds(20);
 
 std::chrono::milliseconds& Patience() {
   static std::chrono::milliseconds patience = std::chrono::seconds(5);
@@ -52,6 +57,79 @@ int Control(int fd, int command, struct flock* range) {
     rc = fcntl(fd, command, range);
   } while (rc < 0 && errno == EINTR);
   return rc;
+}
+
+enum class WaitEnd { kLocked, kGaveUp, kFailed };
+
+// Sent to the waiting thread alone when its patience runs out; its handler
+// does nothing but end the wait (no SA_RESTART).
+int WakeSignal() { return SIGRTMIN + 4; }
+
+void Wake(int) {}
+
+bool InstallWake() {
+  struct sigaction action {};
+  action.sa_handler = Wake;
+  sigemptyset(&action.sa_mask);
+  return sigaction(WakeSignal(), &action, nullptr) == 0;
+}
+
+// Polling, where no timer can be had: slower to get a lock others keep
+// taking, but as bounded.
+WaitEnd PollForLock(int fd, struct flock& range, std::chrono::milliseconds patience) {
+  const auto give_up = std::chrono::steady_clock::now() + patience;
+  auto pause = kFirstPause;
+  const struct flock wanted = range;
+  while (std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, kLongestPause);
+    range = wanted;
+    if (Control(fd, F_OFD_SETLK, &range) == 0) return WaitEnd::kLocked;
+    if (errno != EAGAIN && errno != EACCES) return WaitEnd::kFailed;
+  }
+  return WaitEnd::kGaveUp;
+}
+
+// Waits in the kernel, which hands the lock over the moment it is free, and
+// lets a timer end the wait once the patience has run out. The timer keeps
+// firing after that, so a signal that came just before the wait began (or
+// another signal that cut it short) only makes the wait begin again.
+WaitEnd WaitForLock(int fd, struct flock& range, std::chrono::milliseconds patience) {
+  static const bool installed = InstallWake();
+  struct sigevent event {};
+  event.sigev_notify = SIGEV_THREAD_ID;
+  event.sigev_signo = WakeSignal();
+  event._sigev_un._tid = static_cast<pid_t>(::syscall(SYS_gettid));
+  timer_t timer {};
+  if (!installed || timer_create(CLOCK_MONOTONIC, &event, &timer) != 0) {
+    return PollForLock(fd, range, patience);
+  }
+  const auto give_up = std::chrono::steady_clock::now() + patience;
+  auto spec = [](std::chrono::nanoseconds length) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(length);
+    return timespec{static_cast<time_t>(seconds.count()), static_cast<long>((length - seconds).count())};
+  };
+  const struct itimerspec when {spec(kWakeAgain), spec(patience)};
+  WaitEnd end = WaitEnd::kFailed;
+  const struct flock wanted = range;
+  if (timer_settime(timer, 0, &when, nullptr) == 0) {
+    for (;;) {
+      range = wanted;
+      if (fcntl(fd, F_OFD_SETLKW, &range) == 0) {
+        end = WaitEnd::kLocked;
+        break;
+      }
+      if (errno != EINTR) break;
+      if (std::chrono::steady_clock::now() >= give_up) {
+        end = WaitEnd::kGaveUp;
+        break;
+      }
+    }
+  }
+  const int error = errno;
+  timer_delete(timer);
+  errno = error;
+  return end;
 }
 
 // A plain file with one name: a second name of another file, a FIFO or a
@@ -176,18 +254,13 @@ bool StateFile::Append(std::string_view data) const {
 }
 
 bool StateFile::Lock(Kind kind, off_t start, off_t length) const {
-  // Polled rather than F_OFD_SETLKW, which nothing but a signal ends.
-  const auto started = std::chrono::steady_clock::now();
-  auto pause = kFirstPause;
-  for (;;) {
-    struct flock range = MakeRange(TypeOf(kind), start, length);
-    if (Control(fd_, F_OFD_SETLK, &range) == 0) return true;
-    if (errno != EAGAIN && errno != EACCES) return false;
-    const auto waited = std::chrono::steady_clock::now() - started;
-    if (waited >= Patience()) break;
-    std::this_thread::sleep_for(pause);
-    pause = std::min(pause * 2, kLongestPause);
-  }
+  struct flock range = MakeRange(TypeOf(kind), start, length);
+  if (Control(fd_, F_OFD_SETLK, &range) == 0) return true;
+  if (errno != EAGAIN && errno != EACCES) return false;
+  range = MakeRange(TypeOf(kind), start, length);
+  const WaitEnd end = WaitForLock(fd_, range, Patience());
+  if (end == WaitEnd::kLocked) return true;
+  if (end == WaitEnd::kFailed) return false;
   StuckLock() = dos::StuckLockLine(path_.string(), fd_, Patience());
   errno = EAGAIN;
   return false;

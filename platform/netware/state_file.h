@@ -78,6 +78,9 @@ class StateFile {
   /// Locks [start, start + length) (length 0: to the end of all offsets),
   /// waiting for it at most the lock patience. False on an error, or when
   /// the wait gave up (TakeStuckLock then names the file and its holder).
+  /// The wait is the kernel's, so the lock is had the moment it is free; a
+  /// timer ends it, with signal SIGRTMIN + 4 sent to the waiting thread
+  /// alone (a handler that does nothing is installed for it on first use).
   [[nodiscard]] bool Lock(Kind kind, off_t start, off_t length) const;
   /// As Lock, without waiting: false when someone else holds a conflicting
   /// lock.

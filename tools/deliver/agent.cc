@@ -52,7 +52,7 @@ std::optional<uint32_t> ObjectIdOfDirectory(const fs::path& directory) {
 
 }  // namespace
 
-Agent::Agent(AgentOptions options) : options_(std::move(options)) { OpenJournal(); }
+Agent::Agent(AgentOptions options) : options_(std::move(options)) {}
 
 dos::DateTime Agent::Now() {
   return (options_.clock ? *options_.clock : dos::CurrentClock()).Now();
@@ -88,6 +88,7 @@ PassCounts Agent::RunOnce() {
     bindery_problem_ = error;
     return counts;
   }
+  OpenJournal();
   if (!SettlePendingAppend()) return counts;
   std::error_code ec;
   for (fs::directory_iterator it(options_.volume.mail_folder, ec), end; !ec && it != end;

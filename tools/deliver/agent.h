@@ -111,6 +111,7 @@ class Agent {
   std::string last_kept_;              // why the last message was kept
   std::map<std::string, std::chrono::steady_clock::time_point> relay_retry_;
   DeliveryJournal journal_;
+  bool journal_tried_ = false;
   const Message* current_ = nullptr;  // the job being delivered
 };
 

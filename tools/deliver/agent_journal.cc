@@ -86,7 +86,12 @@ std::optional<queue::JobOnDisk> RecordedJob(const AppendIntent& intent) {
 
 }  // namespace
 
+// Only the agent that works through the queues, holding DELIVER.LCK, keeps
+// the journal (its first pass opens it); deliveries from outside (--local)
+// run many at once and never touch it.
 void Agent::OpenJournal() {
+  if (journal_tried_) return;
+  journal_tried_ = true;
   const std::string problem = journal_.Open(options_.volume.system_folder / kJournalName);
   if (!problem.empty() && options_.log) {
     options_.log(problem + "; a stop between an append and the removal of its job may deliver a message twice");
