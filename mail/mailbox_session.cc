@@ -16,6 +16,7 @@ constexpr int kQuietBroadcastMode = 3;
 constexpr int kTakeOverTicks = 10;
 constexpr uint8_t kDoubleHorizontal = 205;
 constexpr std::string_view kMailboxBusy = "  Mailbox Busy  ";
+constexpr std::string_view kLeftBusy = "  Mailbox Busy: left as it was  ";
 
 std::string WaitingText(int ticks) {
   int left = kTakeOverTicks - ticks;
@@ -132,9 +133,16 @@ bool Mailer::LockMailbox() {
   }
   (void)tk_.RestoreScreen(2);
   (void)tk_.FreeScreen(2);
-  // Left with Esc: whatever was taken goes back, and the caller leaves the
-  // mailbox as it is.
-  if (!locked) UnlockMailbox();
+  // Left with Esc: whatever was taken goes back, the list is shown as it
+  // was read last, and the caller leaves the mailbox as it is.
+  left_busy_ = !locked;
+  if (!locked) {
+    UnlockMailbox();
+    DrawFrame();
+    DrawList();
+    // Says why the list (perhaps "No Mail") may not be the mailbox's now.
+    screen::ShowStatus(tk_, palette(), kLeftBusy);
+  }
   return locked;
 }
 
@@ -155,7 +163,7 @@ void Mailer::ReadMailbox() {
   EnterMailDirectory();
   if (changes_pending_) {
     (void)RewriteMailbox();
-    if (changes_pending_) return;  // left busy: the marks wait, the list stays
+    if (left_busy_) return;  // the marks wait, the list stays
   }
   // A mailbox left busy keeps the list as it was read last.
   if (!LockMailbox()) return;
@@ -218,14 +226,17 @@ void Mailer::ReReadKeepingPlace() {
     for (int i = 1; i <= std::min(n, index_.MessageCount()); ++i) deleted += index_.Entry(i).delete_mark;
     return deleted;
   };
+  // With no list yet (nothing was read) there is no place to keep.
+  const bool had_list = index_.MessageCount() > 0;
   ListPosition kept = position_;
   const bool applied = RewriteMailbox();
-  if (changes_pending_) return;  // left busy with Esc
+  if (left_busy_) return;
   if (applied) {
     kept.current -= deleted_up_to(position_.current - 1);
     kept.low -= deleted_up_to(position_.low - 1);
   }
   ReadMailbox();
+  if (!had_list || left_busy_) return;
   position_.current = kept.current;
   position_.low = kept.low;
   DrawList();
@@ -235,6 +246,7 @@ void Mailer::ReReadKeepingPlace() {
 
 bool Mailer::RewriteMailbox() {
   broadcast_box_.MustBeDrawn();  // the status line may cover an open box
+  left_busy_ = false;
   if (index_.MessageCount() == 0) {
     UnlockMailbox();
     return false;
@@ -242,9 +254,10 @@ bool Mailer::RewriteMailbox() {
   screen::ShowStatus(tk_, palette(), screen::UpdatingText(config_.display_name));
   tk_.console().Present();
   EnterMailDirectory();
+  const bool pending = changes_pending_;
   changes_pending_ = false;
   if (!LockMailbox()) {
-    changes_pending_ = true;  // the marks wait for the next write-back
+    changes_pending_ = pending;  // the marks wait for the next write-back
     return false;
   }
   Throttle refresh([this] { RefreshClockDuringWork(); });

@@ -82,15 +82,26 @@ TEST_F(MailerTest, ASecondMailerWaitsOnTheBusySemaphore) {
 // stays as long as it does, but Esc leaves the wait, and the mailbox, the
 // list and the pending marks stay as they were.
 TEST_F(MailerTest, EscLeavesABusyMailboxAsItWas) {
-  for (bool by_lock_file : {false, true}) {
-    SCOPED_TRACE(by_lock_file ? "a lock file held" : "the semaphore held");
+  struct Case {
+    const char* what;
+    bool by_lock_file;
+    bool alt_u;  // else a reading with marks pending
+  };
+  const Case cases[] = {
+      {"the semaphore held, a reading", false, false},
+      {"a lock file held, a reading", true, false},
+      {"the semaphore held, Alt-U", false, true},
+      {"a lock file held, Alt-U", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     const std::string text = Message("a") + Message("b");
     WriteFile(mailbox(), text);
     mailer_.reset();
     Start();
     Keys({k::kDel});
     int holder = -1;
-    if (by_lock_file) {
+    if (c.by_lock_file) {
       holder = ::open(lock_file().c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
       ASSERT_EQ(::flock(holder, LOCK_EX), 0);
     } else {
@@ -103,12 +114,22 @@ TEST_F(MailerTest, EscLeavesABusyMailboxAsItWas) {
         busy_row = Row(25);
         backend_->Key(0x01, k::kEsc);
       }
+      if (pauses == 500) {  // a second wait: let it end
+        shell_.set_others(0);
+        if (holder >= 0) ::close(holder);
+        holder = -1;
+      }
     };
     Append(mailbox(), Message("c"));
-    mailer_->ReadMailbox();
-    EXPECT_EQ(pauses, 50) << "the wait ends at Esc, not before";
-    EXPECT_NE(busy_row.find(by_lock_file ? "Mailbox busy, waiting ..." : "Mailbox Busy"),
+    if (c.alt_u) {
+      Keys({k::AltLetter('U')});
+    } else {
+      mailer_->ReadMailbox();
+    }
+    EXPECT_EQ(pauses, 50) << "one wait, ended by Esc";
+    EXPECT_NE(busy_row.find(c.by_lock_file ? "Mailbox busy, waiting ..." : "Mailbox Busy"),
               std::string::npos) << busy_row;
+    EXPECT_NE(Row(25).find("  Mailbox Busy: left as it was  "), std::string::npos) << Row(25);
     EXPECT_TRUE(mailer_->changes_pending());
     EXPECT_TRUE(mailer_->index().Entry(2).delete_mark);
     EXPECT_EQ(Text(3, 3, 15), "2 messages     ");
@@ -120,7 +141,28 @@ TEST_F(MailerTest, EscLeavesABusyMailboxAsItWas) {
     }
     shell_.set_others(0);
     on_pause_ = nullptr;
+    // Once the other program lets go, new mail is read in as ever, and the
+    // marks that waited are written back with it.
+    IdleFor(6);
+    EXPECT_EQ(Text(12, 7, 4), "c@ex");
+    EXPECT_EQ(ReadFile(mailbox()), Message("a") + Message("c"));
   }
+}
+
+// Esc at the very first reading: the list is empty until the other program
+// lets go, then the mailbox is read as at start-up, the newest on top.
+TEST_F(MailerTest, AFirstReadingLeftBusyComesOnceTheMailboxIsFree) {
+  WriteFile(mailbox(), Message("a") + Message("b"));
+  shell_.set_others(1 << 30);
+  on_pause_ = [&] { backend_->Key(0x01, k::kEsc); };
+  Start();
+  EXPECT_EQ(Text(5, 7, 15), "No Mail for JO ");
+  EXPECT_NE(Row(25).find("Mailbox Busy: left as it was"), std::string::npos);
+  shell_.set_others(0);
+  on_pause_ = nullptr;
+  IdleFor(6);
+  EXPECT_EQ(Text(3, 3, 15), "2 messages     ");
+  EXPECT_EQ(mailer_->position().current, 2);
 }
 
 TEST_F(MailerTest, TwoMailersWaitingOnEachOtherForTheSemaphoreBothGetOn) {

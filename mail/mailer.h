@@ -84,7 +84,9 @@ class Mailer {
 
   // ---- Mailbox ------------------------------------------------------------
   /// Waits for and takes the lock; false when the user left a busy wait
-  /// with Esc (nothing is then held, and the caller leaves the mailbox).
+  /// with Esc (nothing is then held, the list is drawn as it was read last,
+  /// and the caller leaves the mailbox; left_busy() stays true until the
+  /// next lock).
   bool LockMailbox();
   void UnlockMailbox();
   void ReadMailbox();
@@ -152,6 +154,7 @@ class Mailer {
   const screen::Palette& palette() const { return *settings_.palette; }
   int rows() const { return settings_.rows; }
   bool changes_pending() const { return changes_pending_; }
+  bool left_busy() const { return left_busy_; }
   void set_changes_pending(bool on) { changes_pending_ = on; }
   bool modal() const { return modal_; }
   void set_modal(bool on) { modal_ = on; }
@@ -223,6 +226,7 @@ class Mailer {
   std::unique_ptr<LockFile> lock_file_;
   uint32_t semaphore_ = 0;
   bool semaphore_open_ = false;
+  bool left_busy_ = false;  // the last LockMailbox was left with Esc
   int saved_broadcast_mode_ = 0;
   bool locked_once_ = false;
   std::string semaphore_name_;

@@ -102,7 +102,7 @@ void Mailer::RunCommands() {
   if (key_ == tkc::AltLetter('F')) ToggleHeaderWindow();
   if (key_ == tkc::AltLetter('U')) {
     RewriteMailbox();
-    ReadMailbox();
+    if (!left_busy_) ReadMailbox();  // Esc at a busy mailbox: once is enough
     DrawList();
   }
   if (key_ == tkc::AltLetter('Z')) FlushCtrlZCommand();
@@ -179,6 +179,10 @@ void Mailer::MailFilesCommand() {
   (void)tk_.SaveScreen(1);
   if (changes_pending_) {
     RewriteMailbox();
+    if (left_busy_) {  // the marks of this file are not written: stay with it
+      (void)tk_.FreeScreen(1);
+      return;
+    }
     ReadMailbox();
     (void)tk_.FreeScreen(1);
     (void)tk_.SaveScreen(1);
