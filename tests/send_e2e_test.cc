@@ -124,6 +124,21 @@ void QueueJobs(const TestVolume& volume, const std::string& tag, int count) {
   }
 }
 
+// One writer process per tag, all at once, each queueing `each` jobs;
+// returns when all have ended.
+void QueueFromWriters(const TestVolume& volume, const std::vector<std::string>& tags, int each) {
+  std::vector<pid_t> writers;
+  for (const std::string& tag : tags) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      QueueJobs(volume, tag, each);
+      ::_exit(0);
+    }
+    writers.push_back(pid);
+  }
+  for (pid_t pid : writers) EXPECT_EQ(WaitForExit(pid), 0);
+}
+
 // The mailer at work on the same mailbox: under the lock it indexes the
 // file, marks every message read and writes it back, again and again.
 pid_t StartMailer(const TestVolume& volume) {
@@ -183,16 +198,7 @@ TEST_F(SendEndToEnd, WritersAgentAndMailerTogetherLoseAndRepeatNothing) {
   pid_t agent = Spawn({DeliverBinary(), "--watch", "--interval", "0.05", "--volume",
                        volume.root().string(), "--log", (volume.root() / "log").string()});
   pid_t mailer = StartMailer(volume);
-  std::vector<pid_t> writers;
-  for (const std::string& tag : tags) {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      QueueJobs(volume, tag, kEach);
-      ::_exit(0);
-    }
-    writers.push_back(pid);
-  }
-  for (pid_t pid : writers) EXPECT_EQ(WaitForExit(pid), 0);
+  QueueFromWriters(volume, tags, kEach);
   EXPECT_TRUE(WaitUntilQueueEmpty(volume.MailDir("ME")));
   TestVolume::Write(volume.MailDir("JSMITH") / "STOP", "");
   EXPECT_EQ(WaitForExit(mailer), 0);
@@ -338,16 +344,7 @@ TEST_F(SendEndToEnd, StormWithUpdateOnLosesAndRepeatsNothingTheUserDidNotDelete)
   pid_t agent = Spawn({DeliverBinary(), "--watch", "--interval", "0.05", "--volume",
                        volume.root().string(), "--log", (volume.root() / "log").string()});
   pid_t mailer = StartUpdatingMailer(volume, deleted);
-  std::vector<pid_t> writers;
-  for (const std::string& tag : tags) {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      QueueJobs(volume, tag, each);
-      ::_exit(0);
-    }
-    writers.push_back(pid);
-  }
-  for (pid_t pid : writers) EXPECT_EQ(WaitForExit(pid), 0);
+  QueueFromWriters(volume, tags, each);
   EXPECT_TRUE(WaitUntilQueueEmpty(volume.MailDir("ME")));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a last re-read or two
   TestVolume::Write(volume.MailDir("JSMITH") / "STOP", "");

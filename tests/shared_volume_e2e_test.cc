@@ -22,48 +22,33 @@ namespace fs = std::filesystem;
 using pelk::netware::emu::ConnectionRecord;
 using pelk::netware::emu::ConnectionTable;
 using pelk::netware::emu::StateFile;
-using pelk::testing::Quote;
+using pelk::testing::TestVolume;
 using pelk::testing::TmuxServer;
 
 class SharedVolumeE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!pelk::testing::HaveTmux()) GTEST_SKIP() << "tmux is not installed";
-    bin_ = pelk::testing::BinDir();
-    for (const char* program : {"pelkadm", "mail"}) {
-      if (!fs::exists(bin_ / program)) GTEST_SKIP() << program << " not built in " << bin_;
-    }
-    std::string pattern = (fs::temp_directory_path() / "pelk-shared-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    volume_ = pattern;
-    ASSERT_EQ(Command("pelkadm init"), "0\n");
-    ASSERT_EQ(Command("pelkadm useradd TESTER Tester"), "0\n");
+    volume_ = std::make_unique<TestVolume>("pelk-shared");
+    ASSERT_TRUE(volume_->ready());
+    ASSERT_FALSE(volume_->AddUser("TESTER", "Tester").empty());
   }
   void TearDown() override {
     tmux_.reset();
-    std::error_code ignored;
-    if (!volume_.empty()) fs::remove_all(volume_, ignored);
+    volume_.reset();
   }
-
-  std::string Environment() const {
-    return "env -u PELK_SERVER -u PELK_CONNECTION -u PELK_HOME PELKROOT=" + Quote(volume_.string()) +
-           " PELK_LOGIN=TESTER TERM=xterm ";
-  }
-  std::string Command(const std::string& line) const {
-    return pelk::testing::Run(Environment() + Quote((bin_ / line.substr(0, line.find(' '))).string()) +
-                              line.substr(line.find(' ')) + " >/dev/null 2>&1; echo $?");
-  }
+  fs::path System() const { return volume_->path() / "SYSTEM"; }
   void StartMailer() {
     tmux_ = std::make_unique<TmuxServer>(
-        80, 25, Environment() + Quote((bin_ / "mail").string()) + "; echo rc=$?; sleep 600");
+        80, 25, volume_->Environment() + "PELK_LOGIN=TESTER mail; echo rc=$?; sleep 600");
   }
 
-  fs::path bin_, volume_;
+  std::unique_ptr<TestVolume> volume_;
   std::unique_ptr<TmuxServer> tmux_;
 };
 
 TEST_F(SharedVolumeE2eTest, AFullServerSaysItHasNoFreeConnection) {
-  ConnectionTable table(volume_ / "SYSTEM");
+  ConnectionTable table(System());
   std::vector<ConnectionTable::Held> held;
   for (int i = 0; i < 250; ++i) {
     std::optional<ConnectionTable::Held> one = table.Take(ConnectionRecord{});
@@ -80,7 +65,7 @@ TEST_F(SharedVolumeE2eTest, AFullServerSaysItHasNoFreeConnection) {
 }
 
 TEST_F(SharedVolumeE2eTest, AConnectionTableHeldForEverEndsTheMailerWithTheHolderNamed) {
-  StateFile table = StateFile::Open(volume_ / "SYSTEM" / "CONNECT.LCK", /*create=*/true);
+  StateFile table = StateFile::Open(System() / "CONNECT.LCK", /*create=*/true);
   ASSERT_TRUE(table.TryLock(StateFile::Kind::kExclusive, 0, 0));
   StartMailer();
   // The wait lasts a few seconds: 200 looks are ten.

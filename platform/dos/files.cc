@@ -184,6 +184,34 @@ Result<File> CreateFreshFile(std::string_view dos_path) {
   return Fail(kAccessDenied);
 }
 
+bool WriteAllAt(int fd, std::string_view data, std::uint64_t at) {
+  while (!data.empty()) {
+    ssize_t put = ::pwrite(fd, data.data(), data.size(), static_cast<off_t>(at));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      if (put == 0) errno = EIO;
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(put));
+    at += static_cast<std::uint64_t>(put);
+  }
+  return true;
+}
+
+std::optional<std::string> ReadAt(int fd, std::uint64_t at, std::size_t length) {
+  std::string bytes(length, '\0');
+  std::size_t done = 0;
+  while (done < length) {
+    ssize_t got = ::pread(fd, bytes.data() + done, length - done, static_cast<off_t>(at + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
 unsigned DefaultFileMode() {
   // Read from /proc where the kernel shows it: setting the umask to read it
   // would change it for a moment for every thread.

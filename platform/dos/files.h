@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/dos/result.h"
@@ -76,6 +78,13 @@ Result<File> CreateFreshFile(std::string_view dos_path);
 
 /// Permission bits a new file gets by default: 0666 less the umask.
 unsigned DefaultFileMode();
+
+/// Writes all of `data` at offset `at` of the open file `fd` (pwrite, again
+/// after an interruption). False, errno set, on failure.
+bool WriteAllAt(int fd, std::string_view data, std::uint64_t at);
+/// Up to `length` bytes from offset `at` of the open file `fd` (fewer at
+/// its end); nullopt, errno set, on a read error.
+std::optional<std::string> ReadAt(int fd, std::uint64_t at, std::size_t length);
 
 /// True when the path names an existing file or directory.
 bool Exists(std::string_view dos_path);

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dos/files.h"
 #include "platform/dos/lock_holder.h"
 #include "platform/dos/own_file.h"
 
@@ -211,23 +212,8 @@ std::optional<std::string> StateFile::ReadAll() const {
   return data;
 }
 
-namespace {
-
-bool WriteAt(int fd, std::string_view data, off_t start) {
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t put = pwrite(fd, data.data() + done, data.size() - done, start + static_cast<off_t>(done));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    done += static_cast<size_t>(put);
-  }
-  return true;
-}
-
-}  // namespace
-
 bool StateFile::WriteAll(std::string_view data) const {
-  return ftruncate(fd_, 0) == 0 && WriteAt(fd_, data, 0);
+  return ftruncate(fd_, 0) == 0 && dos::WriteAllAt(fd_, data, 0);
 }
 
 bool StateFile::Rewrite(std::string_view data, Filler filler) const {
@@ -235,10 +221,10 @@ bool StateFile::Rewrite(std::string_view data, Filler filler) const {
   if (fstat(fd_, &status) != 0) return false;
   const off_t old_size = status.st_size;
   const off_t new_size = static_cast<off_t>(data.size());
-  if (new_size >= old_size) return WriteAt(fd_, data, 0);
+  if (new_size >= old_size) return dos::WriteAllAt(fd_, data, 0);
   std::string padded(data);
   padded += filler(static_cast<size_t>(old_size - new_size));
-  if (!WriteAt(fd_, padded, 0)) return false;
+  if (!dos::WriteAllAt(fd_, padded, 0)) return false;
   // Tidying only: the readers already take the padded content for `data`.
   (void)ftruncate(fd_, new_size);
   return true;
@@ -247,7 +233,7 @@ bool StateFile::Rewrite(std::string_view data, Filler filler) const {
 bool StateFile::Append(std::string_view data) const {
   struct stat status {};
   if (fstat(fd_, &status) != 0) return false;
-  if (WriteAt(fd_, data, status.st_size)) return true;
+  if (dos::WriteAllAt(fd_, data, status.st_size)) return true;
   // Leave no part of a record behind for readers to stumble on.
   (void)ftruncate(fd_, status.st_size);
   return false;

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/dos/files.h"
 #include "tools/deliver/agent.h"
 #include "tools/deliver/identity.h"
 
@@ -22,31 +23,6 @@ namespace {
 constexpr char kJournalName[] = "DELIVER.JNL";
 constexpr char kCtrlZ = 26;
 
-std::optional<std::string> ReadAt(int fd, off_t at, size_t length) {
-  std::string bytes(length, '\0');
-  size_t done = 0;
-  while (done < length) {
-    ssize_t got = ::pread(fd, bytes.data() + done, length - done, at + static_cast<off_t>(done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::nullopt;
-    if (got == 0) break;
-    done += static_cast<size_t>(got);
-  }
-  bytes.resize(done);
-  return bytes;
-}
-
-bool WriteAt(int fd, std::string_view data, off_t at) {
-  while (!data.empty()) {
-    ssize_t put = ::pwrite(fd, data.data(), data.size(), at);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    data.remove_prefix(static_cast<size_t>(put));
-    at += put;
-  }
-  return true;
-}
-
 // Whether the recorded bytes stand in the mailbox open as `fd`; a part of
 // them at their place, with nothing but the old Ctrl-Z end behind it (a
 // stop in the middle of the write), is completed first.
@@ -57,12 +33,12 @@ bool StandComplete(int fd, const AppendIntent& intent) {
   if (mail::IdentityOf(fd) != intent.mailbox) {
     // The mailer wrote the mailbox back meanwhile; it carries mail it has
     // not indexed over unchanged, so a complete append is still there.
-    std::optional<std::string> all = ReadAt(fd, 0, static_cast<size_t>(info.st_size));
+    std::optional<std::string> all = dos::ReadAt(fd, 0, static_cast<size_t>(info.st_size));
     return all && all->find(bytes) != std::string::npos;
   }
   if (info.st_size <= intent.offset) return false;
   const size_t there = std::min<size_t>(bytes.size(), static_cast<size_t>(info.st_size - intent.offset));
-  std::optional<std::string> found = ReadAt(fd, intent.offset, static_cast<size_t>(info.st_size - intent.offset));
+  std::optional<std::string> found = dos::ReadAt(fd, intent.offset, static_cast<size_t>(info.st_size - intent.offset));
   if (!found) return false;
   const size_t same = static_cast<size_t>(
       std::mismatch(found->begin(), found->begin() + static_cast<long>(there), bytes.begin()).first - found->begin());
@@ -71,7 +47,7 @@ bool StandComplete(int fd, const AppendIntent& intent) {
                                         [](char ch) { return ch == kCtrlZ; });
   if (same == 0 || !only_old_end) return false;
   const off_t end = intent.offset + static_cast<off_t>(bytes.size());
-  return WriteAt(fd, std::string_view(bytes).substr(same), intent.offset + static_cast<off_t>(same)) &&
+  return dos::WriteAllAt(fd, std::string_view(bytes).substr(same), intent.offset + static_cast<off_t>(same)) &&
          (info.st_size <= end || ::ftruncate(fd, end) == 0) && ::fsync(fd) == 0;
 }
 

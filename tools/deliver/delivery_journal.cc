@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 
+#include "platform/dos/files.h"
 #include "platform/dos/own_file.h"
 
 namespace pelk::deliver {
@@ -40,30 +41,6 @@ bool ParseIdentity(std::string_view text, mail::FileIdentity& id) {
   return ParseNumber(text.substr(0, first), id.device) &&
          ParseNumber(text.substr(first + 1, second - first - 1), id.inode) &&
          ParseNumber(text.substr(second + 1), id.birth_ns);
-}
-
-bool WriteAt(int fd, std::string_view data, off_t at) {
-  while (!data.empty()) {
-    ssize_t put = ::pwrite(fd, data.data(), data.size(), at);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    data.remove_prefix(static_cast<size_t>(put));
-    at += put;
-  }
-  return true;
-}
-
-std::optional<std::string> ReadAll(int fd) {
-  std::string text;
-  char buffer[65536];
-  for (off_t at = 0;;) {
-    ssize_t got = ::pread(fd, buffer, sizeof buffer, at);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::nullopt;
-    if (got == 0) return text;
-    text.append(buffer, static_cast<size_t>(got));
-    at += got;
-  }
 }
 
 }  // namespace
@@ -130,19 +107,21 @@ std::string DeliveryJournal::Open(const std::filesystem::path& path) {
 
 std::optional<AppendIntent> DeliveryJournal::Pending() const {
   if (fd_ < 0) return std::nullopt;
-  std::optional<std::string> text = ReadAll(fd_);
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) return std::nullopt;
+  std::optional<std::string> text = dos::ReadAt(fd_, 0, static_cast<size_t>(info.st_size));
   return text ? ParseIntent(*text) : std::nullopt;
 }
 
 bool DeliveryJournal::Begin(const AppendIntent& intent) {
   if (fd_ < 0) return true;  // no journal: delivery goes on, at least once
   const std::string text = FormatIntent(intent);
-  return ::ftruncate(fd_, 0) == 0 && WriteAt(fd_, text, 0) && ::fdatasync(fd_) == 0;
+  return ::ftruncate(fd_, 0) == 0 && dos::WriteAllAt(fd_, text, 0) && ::fdatasync(fd_) == 0;
 }
 
 bool DeliveryJournal::MarkAppended() {
   if (fd_ < 0) return true;
-  return WriteAt(fd_, std::string_view(&kAppended, 1), kStateAt) && ::fdatasync(fd_) == 0;
+  return dos::WriteAllAt(fd_, std::string_view(&kAppended, 1), kStateAt) && ::fdatasync(fd_) == 0;
 }
 
 void DeliveryJournal::Clear() {
