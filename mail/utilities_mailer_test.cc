@@ -68,7 +68,9 @@ TEST_F(UtilitiesTest, SaveMsgKeepsTheMessageChosenWhileNewMailArrives) {
   EXPECT_FALSE(std::filesystem::exists(mail_dir() / "JO.TMP"));
   IdleFor(6);  // now the new mail is read
   EXPECT_EQ(mailer_->index().MessageCount(), 3);
+  EXPECT_EQ(mailer_->position().current, 1) << "the bar stays on a";
 
+  Keys({k::kHome});  // the newest, late
   backend_->Type("NOTES");
   ThenKey(0x1C, 13);
   Keys({k::AltLetter('S')});

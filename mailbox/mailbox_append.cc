@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/dos/files.h"
+
 namespace pelk::mail {
 
 namespace {
@@ -14,17 +16,6 @@ constexpr char kCtrlZ = 26;
 // How much of the file is read at a time while looking for the first line
 // end; a mailbox's first line is its short envelope line.
 constexpr std::size_t kChunk = 4096;
-
-bool WriteAllAt(int fd, std::string_view data, off_t at) {
-  while (!data.empty()) {
-    ssize_t n = ::pwrite(fd, data.data(), data.size(), at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data.remove_prefix(static_cast<std::size_t>(n));
-    at += n;
-  }
-  return true;
-}
 
 // Where appended bytes go, and what must come before them: a Ctrl-Z at the
 // end would hide everything appended after it from the mailer's reader, so
@@ -93,7 +84,7 @@ int AppendEntry(int fd, std::string_view entry, const AppendSteps& steps) {
   if (steps.before_write) {
     if (int error = steps.before_write(fd, end.at, written)) return error;
   }
-  bool ok = WriteAllAt(fd, written, end.at);
+  bool ok = dos::WriteAllAt(fd, written, end.at);
   const off_t new_size = end.at + static_cast<off_t>(written.size());
   ok = ok && (new_size >= original || ::ftruncate(fd, new_size) == 0) && ::fsync(fd) == 0;
   if (ok) {
@@ -103,7 +94,7 @@ int AppendEntry(int fd, std::string_view entry, const AppendSteps& steps) {
   const int error = errno ? errno : EIO;
   // The Ctrl-Z tail is put back over whatever part of the entry got out.
   (void)!::ftruncate(fd, end.at);
-  (void)!WriteAllAt(fd, std::string(static_cast<std::size_t>(original - end.at), kCtrlZ), end.at);
+  (void)!dos::WriteAllAt(fd, std::string(static_cast<std::size_t>(original - end.at), kCtrlZ), end.at);
   return error;
 }
 
