@@ -1,7 +1,6 @@
 #include "mailbox/ctrl_z_flush.h"
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "mailbox/out_file.h"
+#include "platform/dos/replacement_file.h"
 
 namespace pelk::mail {
 
@@ -19,13 +18,6 @@ namespace {
 constexpr char kCtrlZ = 26;
 constexpr char kCarriageReturn = 13;
 constexpr std::size_t kBlock = 1 << 16;
-
-// A copy nobody else can have made: a random name, created exclusively.
-// The leading dot keeps a copy left by a crash out of the mail-file list.
-int CreateCopy(const std::filesystem::path& mailbox, std::string* name) {
-  *name = (mailbox.parent_path() / ("." + mailbox.filename().string() + ".XXXXXX")).string();
-  return ::mkostemp(name->data(), O_CLOEXEC);
-}
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
@@ -58,11 +50,8 @@ int CopyFlushed(int in, int out, FlushResult* result) {
 
 // The copy takes the mailbox's group and mode (the delivery agent may
 // write through the group); failing the group it stays ours alone.
-int FinishCopy(int out, const struct stat& st) {
-  if (::fchown(out, static_cast<uid_t>(-1), st.st_gid) == 0 && ::fchmod(out, st.st_mode & 07777) != 0) {
-    return errno;
-  }
-  return ::fsync(out) == 0 ? 0 : errno;
+mode_t ModeFor(int out, const struct stat& st) {
+  return ::fchown(out, static_cast<uid_t>(-1), st.st_gid) == 0 ? st.st_mode & 07777 : 0600;
 }
 
 }  // namespace
@@ -82,23 +71,13 @@ FlushResult FlushCtrlZ(const std::filesystem::path& mailbox) {
     return result;
   }
   result.size = static_cast<std::uint64_t>(st.st_size);
-  std::string copy;
-  int out = CreateCopy(mailbox, &copy);
-  if (out < 0) {
-    result.error = errno;
-    ::close(in);
-    return result;
-  }
-  result.error = CopyFlushed(in, out, &result);
-  if (result.error == 0) result.error = FinishCopy(out, st);
+  // A copy nobody else can have made, put in the mailbox's place only while
+  // it is still the copy made (dos::ReplacementFile).
+  dos::ReplacementFile copy;
+  result.error = copy.Create(mailbox);
+  if (result.error == 0) result.error = CopyFlushed(in, copy.fd(), &result);
   ::close(in);
-  if (::close(out) != 0 && result.error == 0) result.error = errno;
-  if (result.error == 0 && ::rename(copy.c_str(), mailbox.c_str()) != 0) result.error = errno;
-  if (result.error != 0) {
-    ::unlink(copy.c_str());
-    return result;
-  }
-  result.error = SyncDirectory(mailbox.parent_path());
+  if (result.error == 0) result.error = copy.Commit(ModeFor(copy.fd(), st));
   return result;
 }
 
