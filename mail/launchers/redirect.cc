@@ -1,15 +1,13 @@
 #include "mail/launchers/redirect.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <fstream>
 
-#include "mailbox/out_file.h"
 #include "platform/dos/files.h"
+#include "platform/dos/replacement_file.h"
 #include "platform/dos/runtime_error.h"
 #include "platform/netware/text_codec.h"
 #include "screen/read_line.h"
@@ -59,21 +57,18 @@ RedirectFile ReadRedirect(const std::filesystem::path& path) {
 }
 
 // The new content goes into a file of a random name beside the old one,
-// which it replaces once on disk: a stop at any moment leaves one of them.
+// which it replaces once on disk, and only while it is the file made
+// (dos::ReplacementFile): a stop at any moment leaves one of them.
 void WriteRedirect(const std::filesystem::path& path, const std::string& line, mode_t mode) {
-  std::string copy = (path.parent_path() / ".redirect.dat.XXXXXX").string();
-  int fd = ::mkostemp(copy.data(), O_CLOEXEC);
-  if (fd < 0) dos::RuntimeError(dos::DosErrorFromErrno(errno), "Cannot create", copy);
-  bool ok = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) &&
-            ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(copy.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    int error = errno;
-    ::unlink(copy.c_str());
+  dos::ReplacementFile copy;
+  if (int error = copy.Create(path)) {
+    dos::RuntimeError(dos::DosErrorFromErrno(error), "Cannot create", path.string());
+  }
+  int error = dos::WriteAllAt(copy.fd(), line, 0) ? 0 : errno;
+  if (error == 0) error = copy.Commit(mode);
+  if (error != 0) {
     dos::RuntimeError(dos::DosErrorFromErrno(error, dos::ErrnoContext::kWriting), "Cannot write", path.string());
   }
-  (void)SyncDirectory(path.parent_path());
 }
 
 void Store(const std::filesystem::path& path, const RedirectFile& old, const std::string& address) {
