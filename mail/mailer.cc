@@ -56,9 +56,13 @@ Mailer::Mailer(toolkit::Toolkit& tk, config::Configuration& config, config::Envi
   std::error_code ignored;
   save_directory_ = std::filesystem::current_path(ignored);
   tk_.SetIdle([this] { IdleHandler(); });
+  tk_.SetResizeHandler([this] { ScreenResized(); });
 }
 
-Mailer::~Mailer() { tk_.SetIdle({}); }
+Mailer::~Mailer() {
+  tk_.SetIdle({});
+  tk_.SetResizeHandler({});
+}
 
 // ---- Paths -----------------------------------------------------------------
 

@@ -42,6 +42,11 @@ struct ListPosition {
 /// The correction DrawList makes before drawing, in its order.
 void CorrectPosition(ListPosition& pos, int message_count);
 
+/// The list window after its height changed to `page_size` (the terminal
+/// was resized): the newest entry shown stays on top and the entry under
+/// the bar stays in view; CorrectPosition does the rest.
+void KeepInView(ListPosition& pos, int page_size);
+
 /// The main loop's translation of a key before the command table: F-keys
 /// to digits, Left/Right to Up/Down, the mouse to movement, Enter and "/".
 int TranslateKey(int key);
@@ -77,6 +82,9 @@ class Mailer {
   bool RunKey(int key);
   /// The idle procedure: clock, new-mail check, once per second.
   void IdleHandler();
+  /// The terminal changed size: measured again and redrawn at once when
+  /// the main loop waits for a command, else when the command is done.
+  void ScreenResized();
   /// The exit's mailbox steps: write back pending marks, unlock.
   void ExitMailbox();
   void ShowFirstRunNotice();
@@ -151,6 +159,8 @@ class Mailer {
 
  private:
   // main loop
+  int ReadCommandKey();
+  void FitToTerminal();
   void RunCommands();
   bool RunMovement(int key);
   void ToggleHeaderWindow();
@@ -165,6 +175,7 @@ class Mailer {
   void DrawBusyLine();
   void RefreshClockDuringWork();
   // list
+  int PageSize() const;
   void DrawRow(int entry, int row, bool current);
   void DrawHeaderWindow();
   // pager
@@ -203,6 +214,8 @@ class Mailer {
   bool modal_ = false;
   bool updates_allowed_ = true;
   bool redraw_all_ = false;
+  bool resized_ = false;           // measure again before the next command
+  bool awaiting_command_ = false;  // the main loop waits for a key
   bool diagnostic_ = false;
   std::string last_time_;
 

@@ -56,7 +56,31 @@ void Mailer::RunMainLoop() {
   do {
     key_ = ' ';
     redraw_all_ = false;
-  } while (RunKey(tk_.ReadKey()));
+  } while (RunKey(ReadCommandKey()));
+}
+
+int Mailer::ReadCommandKey() {
+  if (resized_) FitToTerminal();
+  awaiting_command_ = true;
+  const int key = tk_.ReadKey();
+  awaiting_command_ = false;
+  return key;
+}
+
+void Mailer::ScreenResized() {
+  resized_ = true;
+  // Inside a command the screen is the command's; it is redrawn after it.
+  if (awaiting_command_) FitToTerminal();
+}
+
+// The terminal may have room for more or fewer rows now: the row mode is
+// chosen again and the frame and list drawn at the new size.
+void Mailer::FitToTerminal() {
+  resized_ = false;
+  screen::FitScreenToTerminal(tk_, config_.color.First(), config_.egamode.First(), settings_);
+  if (index_.MessageCount() > 0) KeepInView(position_, PageSize());
+  DrawFrame();
+  DrawList();
 }
 
 bool Mailer::RunKey(int key) {

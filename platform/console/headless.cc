@@ -57,6 +57,10 @@ void HeadlessBackend::Present(const Screen& screen) {
 }
 
 std::optional<Event> HeadlessBackend::Poll(std::chrono::milliseconds timeout) {
+  while (!script_.empty() && std::holds_alternative<Snap>(script_.front())) {
+    snapshots_.push_back(shown_);
+    script_.pop_front();
+  }
   if (script_.empty()) throw ScriptExhausted();
   Step& step = script_.front();
   if (auto* pause = std::get_if<Pause>(&step)) {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "platform/console/backend.h"
 
@@ -37,6 +38,9 @@ class HeadlessBackend : public Backend {
   HeadlessBackend& Mouse(MouseEvent event) { script_.push_back(Event(event)); return *this; }
   HeadlessBackend& Resize(Size size);
   HeadlessBackend& Wait(std::chrono::milliseconds length) { script_.push_back(Pause{length}); return *this; }
+  /// Records what the terminal shows when the program reads this far
+  /// (Snapshots()); the program sees nothing of it.
+  HeadlessBackend& Snapshot() { script_.push_back(Snap{}); return *this; }
   bool ScriptDone() const { return script_.empty(); }
 
   // What the "terminal" shows: the last presented screen.
@@ -46,6 +50,8 @@ class HeadlessBackend : public Backend {
   bool Suspended() const { return suspended_; }
   /// Simulated time spent in pauses so far.
   std::chrono::milliseconds Elapsed() const { return elapsed_; }
+  /// What the terminal showed at each Snapshot step, in order.
+  const std::vector<Screen>& Snapshots() const { return snapshots_; }
 
   Size TerminalSize() override { return size_; }
   bool HasColors() override { return colors_; }
@@ -56,12 +62,14 @@ class HeadlessBackend : public Backend {
   void Resume() override { suspended_ = false; }
 
  private:
-  using Step = std::variant<Event, Pause, Size>;
+  struct Snap {};
+  using Step = std::variant<Event, Pause, Size, Snap>;
 
   Size size_;
   bool colors_;
   Screen shown_;
   std::deque<Step> script_;
+  std::vector<Screen> snapshots_;
   std::chrono::milliseconds elapsed_{0};
   int beeps_ = 0;
   int presents_ = 0;

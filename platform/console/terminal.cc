@@ -45,6 +45,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/console/console.h"
 #include "platform/console/key_decoder.h"
 #include "platform/console/terminal_input.h"
 #include "platform/console/terminal_modes.h"
@@ -386,9 +387,7 @@ std::unique_ptr<Backend> OpenTerminal(const TerminalOptions& options, std::strin
   }
   size = QuerySize(fd);
   if (size.cols < options.min_cols || size.rows < options.min_rows) {
-    *error = "Pelk needs a terminal of at least " + std::to_string(options.min_cols) +
-             " columns and " + std::to_string(options.min_rows) + " rows; this one has " +
-             std::to_string(size.cols) + " x " + std::to_string(size.rows) + ".";
+    *error = TooSmallText({options.min_cols, options.min_rows}, size);
     close(fd);
     return nullptr;
   }
