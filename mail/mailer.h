@@ -217,6 +217,7 @@ class Mailer {
   bool resized_ = false;           // measure again before the next command
   bool awaiting_command_ = false;  // the main loop waits for a key
   bool diagnostic_ = false;
+  bool message_shown_ = false;  // a message covers the frame: no clock
   std::string last_time_;
 
   // the network screens and the menu

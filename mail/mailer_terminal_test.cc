@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "mail/test_mailer_fixture.h"
+#include "platform/toolkit/key_codes.h"
 
 namespace pelk::mail {
 namespace {
@@ -69,6 +70,19 @@ TEST_F(MailerTest, ResizesRedrawTheFrameAndListAndATooSmallTerminalWaits) {
   }
   EXPECT_FALSE(mailer_->index().Entry(40).delete_mark) << "Del was typed blind";
   EXPECT_FALSE(mailer_->changes_pending());
+}
+
+TEST_F(MailerTest, TheClockLeavesAMessageOnTheScreenAlone) {
+  WriteFile(mailbox(), Message("m1", 2, "X-Note: " + std::string(70, 'z') + "\n"));
+  Start();
+  // Seconds go by while the message waits for its last key.
+  backend_->Wait(std::chrono::seconds(3)).Snapshot().Type("x");
+  Keys({toolkit::kEnter});
+  const console::Screen& page = backend_->Snapshots().at(0);
+  EXPECT_EQ(TextOf(page, 1, 3, 8), "X-Note: ");
+  EXPECT_EQ(TextOf(page, 71, 3, 8), "zzzzzzzz");
+  IdleFor(1);
+  EXPECT_EQ(Text(71, 3, 3), "10:") << "the clock again once the message is gone";
 }
 
 }  // namespace

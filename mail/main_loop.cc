@@ -203,7 +203,8 @@ void Mailer::MailFilesCommand() {
 }
 
 void Mailer::DrawClock(bool substitute_midnight) {
-  if (config_.window_mode) return;
+  // Row 3 of a message on the screen is the message's own text.
+  if (config_.window_mode || message_shown_) return;
   std::string text = last_time_.substr(0, kClockWidth);
   if (substitute_midnight && last_time_.starts_with("0:")) {
     text = "12" + last_time_.substr(1, kClockWidth - 1);
@@ -218,7 +219,7 @@ void Mailer::IdleHandler() {
   DrawClock(true);
   if (updates_allowed_) CheckForNewMail();
   if (config_.netcheck.str() == "Y") PollBroadcast();
-  if (diagnostic_) {
+  if (diagnostic_ && !message_shown_) {
     tk_.WriteAt(3, 4, palette().normal.fg, palette().normal.bg,
                 "Heap Available: " + std::to_string(AvailableMemory()) + " bytes.   ");
   }

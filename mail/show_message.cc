@@ -108,7 +108,9 @@ void Mailer::ShowMessage() {
     dos::Result<int> started = dos::RunCommandInterpreter(tail);
     if (!started) screen::ShowShellError(tk_, palette(), started.error());
   } else {
+    message_shown_ = true;
     PageMessage();
+    message_shown_ = false;
   }
   (void)tk_.RestoreScreen(1);
   (void)tk_.FreeScreen(1);
