@@ -1,10 +1,12 @@
 // mail: the Pelk mailer.
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "mail/mail_program.h"
+#include "mail/start_check.h"
 #include "platform/console/open_console.h"
 #include "platform/dos/help_version.h"
 #include "platform/netware/process_shell.h"
@@ -28,6 +30,10 @@ constexpr std::string_view kUsage =
 int main(int argc, char** argv) {
   using namespace pelk;
   if (dos::AnswerHelpOrVersion(argc, argv, {"mail", kUsage})) return 0;
+  if (std::optional<std::string> problem = mail::ProcessStartProblem()) {
+    std::fprintf(stderr, "%s\n", problem->c_str());
+    return 1;
+  }
   std::string error;
   auto console = console::OpenConsole({}, &error);
   if (!console) {
