@@ -87,6 +87,11 @@ class Mailer {
   void ScreenResized();
   /// The exit's mailbox steps: write back pending marks, unlock.
   void ExitMailbox();
+  /// The end on a hang-up or a request to terminate, at a wait for a key:
+  /// the work files a command may have left (the extract <USER>.TMP, the
+  /// compose file <USER>.NEW and the editor's <USER>.bak of it) are
+  /// removed, then the exit's mailbox steps run as on the quit key.
+  void EndOnSignal();
   void ShowFirstRunNotice();
 
   // ---- Mailbox ------------------------------------------------------------

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
+
 #include "mail/test_mailer_fixture.h"
 #include "platform/toolkit/key_codes.h"
 
@@ -83,6 +86,25 @@ TEST_F(MailerTest, TheClockLeavesAMessageOnTheScreenAlone) {
   EXPECT_EQ(TextOf(page, 71, 3, 8), "zzzzzzzz");
   IdleFor(1);
   EXPECT_EQ(Text(71, 3, 3), "10:") << "the clock again once the message is gone";
+}
+
+TEST_F(MailerTest, AHangUpWhileAMessageIsShownEndsAsTheQuitKeyDoes) {
+  WriteFile(mailbox(), Messages(2));
+  Start();
+  Keys({toolkit::kDel});  // the newest: marked, to be written back
+  WriteFile(mail_dir() / "JO.NEW", "half a message\r\n");
+  WriteFile(mail_dir() / "JO.bak", "its backup\r\n");
+  // As `mail` does: the end handler runs the exit steps.
+  console_->SetEndHandler([this] { mailer_->EndOnSignal(); });
+  backend_->Wait(std::chrono::seconds(1)).Signal(SIGHUP).Type("x");
+  EXPECT_EXIT(Keys({toolkit::kEnter}), ::testing::KilledBySignal(SIGHUP), "");
+  for (const char* name : {"JO.TMP", "JO.NEW", "JO.bak", "JO.LCK"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(std::filesystem::exists(mail_dir() / name));
+  }
+  const std::string box = testing::ReadFile(mailbox());
+  EXPECT_EQ(box.find("m2@"), std::string::npos) << "the deletion was written back";
+  EXPECT_NE(box.find("m1@"), std::string::npos);
 }
 
 }  // namespace

@@ -37,6 +37,13 @@ class Backend {
   /// Takes the terminal back after a child; the next Present repaints every
   /// written cell, since the child may have drawn anything.
   virtual void Resume() = 0;
+  /// From now on a hang-up or a request to terminate (SIGHUP, SIGTERM) is
+  /// noted for EndSignal instead of ending the program at once (off: at
+  /// once, with the terminal given back). A second SIGTERM still ends it at
+  /// once; a second hang-up is ignored.
+  virtual void DeferEndSignals(bool on) = 0;
+  /// The deferred signal that asked the program to end; 0 when none came.
+  virtual int EndSignal() = 0;
 };
 
 }  // namespace pelk::console

@@ -1,6 +1,7 @@
 #include "platform/console/console.h"
 
 #include <algorithm>
+#include <csignal>
 #include <string_view>
 #include <vector>
 
@@ -33,13 +34,30 @@ std::optional<Event> Console::ReadEventFor(std::chrono::milliseconds timeout) {
   Present();
   auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
+    EndIfAsked();
     if (auto event = Take(std::min(kIdleSlice, timeout))) return event;
+    EndIfAsked();
     if (idle_) idle_();
     Present();
     auto now = std::chrono::steady_clock::now();
     if (now >= deadline) return std::nullopt;
     timeout = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
   }
+}
+
+void Console::SetEndHandler(std::function<void()> end) {
+  end_ = std::move(end);
+  backend_->DeferEndSignals(static_cast<bool>(end_));
+}
+
+void Console::EndIfAsked() {
+  const int signal = backend_->EndSignal();
+  if (signal == 0 || ending_ || !end_) return;
+  ending_ = true;  // a key read inside the end handler does not start it again
+  end_();
+  backend_->Suspend();
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
 }
 
 bool Console::EventWaiting() {

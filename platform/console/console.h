@@ -55,6 +55,13 @@ class Console {
   void Suspend() { backend_->Suspend(); }
   void Resume() { backend_->Resume(); }
 
+  /// The program's orderly end on a hang-up or a request to terminate
+  /// (SIGHUP, SIGTERM): instead of ending at once, the program runs `end`
+  /// at its next wait for a key, where its files are in order (a write-back
+  /// under way has finished whole), then gives the terminal back and ends
+  /// by that signal. An empty function: the signal ends it at once.
+  void SetEndHandler(std::function<void()> end);
+
   Adapter adapter() const { return adapter_; }
   void set_adapter(Adapter adapter) { adapter_ = adapter; }
   /// Switches to 25, 43 or 50 rows; false (and no change) when the adapter
@@ -76,6 +83,8 @@ class Console {
 
  private:
   std::optional<Event> Take(std::chrono::milliseconds timeout);
+  /// Runs the end handler and ends the process when a signal asked for it.
+  void EndIfAsked();
   /// What the program gets of an event from the backend, nullopt for none.
   std::optional<Event> Accept(const Event& event);
   std::optional<Event> Resized(const ResizeEvent& size);
@@ -88,6 +97,8 @@ class Console {
   bool follow_size_ = false;
   Size minimum_{0, 0};
   bool too_small_ = false;
+  std::function<void()> end_;
+  bool ending_ = false;
 };
 
 /// "Pelk needs a terminal of at least 80 columns and 25 rows; this one has

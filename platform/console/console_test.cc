@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 #include "platform/console/headless.h"
@@ -73,6 +76,22 @@ TEST(HeadlessConsole, ATerminalTooSmallShowsWhyAndTakesNoKeysUntilItGrows) {
   EXPECT_NE(Words(shown[1]).find("this one has 79 x 30."), std::string::npos);
   EXPECT_EQ(shown[2].Get(0, 0).ch, 'A') << "the program's screen, whole again";
   EXPECT_EQ(shown[2].Rows(), 25);
+}
+
+TEST(HeadlessConsoleDeathTest, AHangUpEndsThroughTheEndHandlerAtTheNextWait) {
+  EXPECT_EXIT(
+      {
+        auto backend = std::make_unique<HeadlessBackend>();
+        HeadlessBackend& script = *backend;
+        script.Type("a").Signal(SIGHUP).Type("b");
+        Console console(std::move(backend));
+        console.SetEndHandler([] { std::fputs("end handler\n", stderr); });
+        (void)console.ReadEvent();  // "a"
+        (void)console.ReadEvent();  // the hang-up comes first
+        std::fputs("b was read\n", stderr);
+        std::exit(0);
+      },
+      ::testing::KilledBySignal(SIGHUP), "^end handler\n$");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/console/headless.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 
 namespace pelk::console {
@@ -68,6 +69,13 @@ std::optional<Event> HeadlessBackend::Poll(std::chrono::milliseconds timeout) {
     elapsed_ += spent;
     pause->length -= spent;
     if (pause->length.count() <= 0) script_.pop_front();
+    return std::nullopt;
+  }
+  if (auto* raise = std::get_if<Raise>(&step)) {
+    const int signal = raise->signal;
+    script_.pop_front();
+    if (!defer_end_) std::raise(signal);
+    if (end_signal_ == 0) end_signal_ = signal;
     return std::nullopt;
   }
   if (auto* size = std::get_if<Size>(&step)) {

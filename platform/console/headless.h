@@ -38,6 +38,9 @@ class HeadlessBackend : public Backend {
   HeadlessBackend& Mouse(MouseEvent event) { script_.push_back(Event(event)); return *this; }
   HeadlessBackend& Resize(Size size);
   HeadlessBackend& Wait(std::chrono::milliseconds length) { script_.push_back(Pause{length}); return *this; }
+  /// A signal reaches the program here (SIGHUP when the terminal hangs up);
+  /// once deferred it is noted for EndSignal, else it is raised.
+  HeadlessBackend& Signal(int signal) { script_.push_back(Raise{signal}); return *this; }
   /// Records what the terminal shows when the program reads this far
   /// (Snapshots()); the program sees nothing of it.
   HeadlessBackend& Snapshot() { script_.push_back(Snap{}); return *this; }
@@ -60,10 +63,15 @@ class HeadlessBackend : public Backend {
   void Beep() override { ++beeps_; }
   void Suspend() override { suspended_ = true; }
   void Resume() override { suspended_ = false; }
+  void DeferEndSignals(bool on) override { defer_end_ = on; }
+  int EndSignal() override { return end_signal_; }
 
  private:
   struct Snap {};
-  using Step = std::variant<Event, Pause, Size, Snap>;
+  struct Raise {
+    int signal;
+  };
+  using Step = std::variant<Event, Pause, Size, Snap, Raise>;
 
   Size size_;
   bool colors_;
@@ -74,6 +82,8 @@ class HeadlessBackend : public Backend {
   int beeps_ = 0;
   int presents_ = 0;
   bool suspended_ = false;
+  bool defer_end_ = false;
+  int end_signal_ = 0;
 };
 
 /// The scan code of a printable ASCII character on a US keyboard (0 when

@@ -69,6 +69,8 @@ struct RestoreState {
   char bytes[512] = {};
   volatile sig_atomic_t length = 0;
   volatile sig_atomic_t active = 0;
+  volatile sig_atomic_t defer_end = 0;   ///< SIGHUP/SIGTERM noted, not fatal
+  volatile sig_atomic_t end_signal = 0;  ///< the one noted
   int winch_pipe[2] = {-1, -1};
   struct sigaction old_actions[NSIG] = {};
 };
@@ -95,7 +97,20 @@ void RestoreTerminal() {
   tcsetattr(g_restore.fd, TCSADRAIN, &g_restore.saved);
 }
 
+// The program ends by itself at its next wait for a key (Console's end
+// handler). A hang-up often comes twice (the kernel's, and ours when the
+// terminal reads nothing more); a second request to terminate means now.
+bool NoteEndSignal(int sig) {
+  if ((sig != SIGHUP && sig != SIGTERM) || !g_restore.defer_end) return false;
+  if (g_restore.end_signal == 0) {
+    g_restore.end_signal = sig;
+    return true;
+  }
+  return sig == SIGHUP;
+}
+
 void OnFatalSignal(int sig, siginfo_t* info, void*) {
+  if (NoteEndSignal(sig)) return;
   RestoreTerminal();
   sigaction(sig, &g_restore.old_actions[sig], nullptr);
   // A fault the kernel raised happens again when the handler returns, now
@@ -219,6 +234,9 @@ class TerminalBackend : public Backend {
     RestoreTerminal();
   }
 
+  void DeferEndSignals(bool on) override { g_restore.defer_end = on ? 1 : 0; }
+  int EndSignal() override { return g_restore.end_signal; }
+
   void Resume() override {
     if (g_restore.active) return;
     Start();
@@ -333,9 +351,10 @@ std::optional<Event> TerminalBackend::Poll(std::chrono::milliseconds timeout) {
     if (ready > 0 && (fds[1].revents & POLLIN) && CheckResize()) resized_ = true;
     if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) && !ReadInput()) {
       // The terminal hung up: end as a hang-up signal would. A program
-      // that ignores the signal only waits from then on.
+      // that ignores the signal, or ends in its own time, only waits from
+      // then on.
+      if (!gone_) raise(SIGHUP);
       gone_ = true;
-      raise(SIGHUP);
     }
     if (gone_) {
       std::this_thread::sleep_until(deadline);
