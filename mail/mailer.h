@@ -171,6 +171,7 @@ class Mailer {
   void ToggleHeaderWindow();
   void MailFilesCommand();
   void DrawDiagnosticKey();
+  void ToggleDiagnostic();
   void DrawClock(bool substitute_midnight);
   void OpenMainMenu();
   void ShowCreditsWindow();

@@ -134,7 +134,16 @@ void Mailer::RunCommands() {
     CommandContext ctx = MakeCommandContext(*this, tk_);
     RunAddressDatabase(ctx);
   }
-  if (key_ == '~') diagnostic_ = !diagnostic_;
+  if (key_ == '~') ToggleDiagnostic();
+}
+
+// Its texts stand on the frame's title rows; turned off, they go with a
+// fresh frame.
+void Mailer::ToggleDiagnostic() {
+  diagnostic_ = !diagnostic_;
+  if (diagnostic_) return;
+  DrawFrame();
+  DrawList();
 }
 
 bool Mailer::RunMovement(int key) {

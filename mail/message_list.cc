@@ -121,8 +121,13 @@ void Mailer::DrawList() {
     return std::to_string(position_.low) + " " + std::to_string(position_.high) + " " +
            std::to_string(position_.current) + "   ";
   };
-  if (diagnostic_) tk_.WriteAt(5, 5, p.normal.fg, p.normal.bg, diagnostic_numbers());
+  // Where the commands left the window, then twice where it is drawn.
+  std::string diagnostic = diagnostic_ ? diagnostic_numbers() : "";
   CorrectPosition(position_, count);
+  if (diagnostic_) {
+    diagnostic += diagnostic_numbers() + diagnostic_numbers();
+    tk_.WriteAt(5, 5, p.normal.fg, p.normal.bg, diagnostic);
+  }
   int row = kFirstListRow;
   for (int e = position_.high; e >= position_.low; --e, ++row) {
     DrawRow(e, row, e == position_.current);
