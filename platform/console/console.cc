@@ -45,6 +45,12 @@ std::optional<Event> Console::ReadEventFor(std::chrono::milliseconds timeout) {
   }
 }
 
+void Console::Resume() {
+  backend_->Resume();
+  // A child may have drawn over the message of a terminal still too small.
+  if (too_small_) backend_->Present(TooSmallScreen(minimum_, backend_->TerminalSize()));
+}
+
 void Console::SetEndHandler(std::function<void()> end) {
   end_ = std::move(end);
   backend_->DeferEndSignals(static_cast<bool>(end_));

@@ -53,7 +53,7 @@ class Console {
 
   /// Hands the terminal to a child program and takes it back.
   void Suspend() { backend_->Suspend(); }
-  void Resume() { backend_->Resume(); }
+  void Resume();
 
   /// The program's orderly end on a hang-up or a request to terminate
   /// (SIGHUP, SIGTERM): instead of ending at once, the program runs `end`
