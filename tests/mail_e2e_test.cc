@@ -41,7 +41,10 @@ class MailE2eTest : public ::testing::Test {
   void Start() {
     // Each run gets a server of its own: a killed one may still be going.
     tmux_.reset();
-    std::string command = "env PELK_HOME=" + Quote((home_ / "vol").string()) +
+    // The default volume, whatever volume the shell that runs the tests
+    // names (a README reader has PELKROOT exported by then).
+    std::string command = "env -u PELKROOT -u PELK_SERVER -u PELK_CONNECTION -u MAILER.CFG -u COMSPEC"
+                          " PELK_HOME=" + Quote((home_ / "vol").string()) +
                           " PELK_LOGIN=TESTER TERM=xterm " + Quote((bin_ / "pelk-start").string()) +
                           "; echo rc=$?; sleep 600";
     tmux_.emplace(80, 25, command);
