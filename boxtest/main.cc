@@ -8,10 +8,25 @@
 #include "boxtest/boxtest.h"
 #include "platform/console/console.h"
 #include "platform/console/terminal.h"
+#include "platform/dos/help_version.h"
 #include "platform/toolkit/toolkit.h"
 
-int main() {
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: boxtest\n"
+    "Checks the screen toolkit on this terminal: draws one box with one text over\n"
+    "what the terminal shows and ends at the first key or mouse click, leaving the\n"
+    "box on the screen. It needs a terminal of at least 80 columns and 25 rows.\n"
+    "\n"
+    "  --help      this text\n"
+    "  --version   the version\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
   using namespace pelk;
+  if (dos::AnswerHelpOrVersion(argc, argv, {"boxtest", kUsage})) return 0;
   console::TerminalOptions options;
   options.alternate_screen = false;
   options.keep_shell_cursor = true;  // the box stays; the shell goes on below its own cursor

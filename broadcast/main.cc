@@ -8,9 +8,9 @@
 
 #include "broadcast/broadcast_options.h"
 #include "broadcast/broadcast_program.h"
-#include "broadcast/help_answer.h"
 #include "netware/shell_services.h"
 #include "platform/console/open_console.h"
+#include "platform/dos/help_version.h"
 #include "screen/workstation_clock.h"
 
 namespace {
@@ -24,7 +24,7 @@ pelk::broadcast::BroadcastIdentity ConnectionIdentity() {
 
 int main(int argc, char** argv) {
   using namespace pelk;
-  if (broadcast::AnswerHelpOrVersion(argc, argv, {"broadcast", broadcast::kBroadcastUsage})) return 0;
+  if (dos::AnswerHelpOrVersion(argc, argv, {"broadcast", broadcast::kBroadcastUsage})) return 0;
   const broadcast::BroadcastOptions options =
       broadcast::ParseBroadcastOptions(std::vector<std::string>(argv + 1, argv + argc));
   std::string error;

@@ -397,9 +397,9 @@ TEST(Writing, FixedLayout) {
   c.add_ons[1].scan = 0;
   const std::vector<std::string> want = {
       ";",
-      ";   +-------------------------------------------------------+",
-      ";   | Configuration file for the QZ9VXK KQ mailer v92.05.06 |",
-      ";   +-------------------------------------------------------+",
+      ";   +--------------------------------------------------+",
+      ";   | Configuration file for the Pelk mailer v92.05.06 |",
+      ";   +--------------------------------------------------+",
       ";",
       ";   Last modified: Saturday December 12, 2026",
       ";",
@@ -501,6 +501,27 @@ TEST(Writing, SavedFileReadBackReproducesEveryValue) {
   Configuration back = Started();
   Read(back, ConfigurationFileLines(c, "Saturday December 12, 2026"));
   EXPECT_EQ(Dump(back), Dump(c));
+}
+
+TEST(Reading, AFileWithTheOldBannerReadsTheSame) {
+  const std::vector<std::string> values = {"Username:  JSMITH", "Editor:    vi",
+                                           "EGAMode:   Yes (43/50 Line mode on EGA/VGA)",
+                                           "Interval:  30 (How often to check for new mail)"};
+  std::vector<std::string> old_file = {
+      ";",
+      ";   +-------------------------------------------------------+",
+      ";   | Configuration file for the QZ9VXK KQ mailer v92.05.06 |",
+      ";   +-------------------------------------------------------+",
+      ";"};
+  old_file.insert(old_file.end(), values.begin(), values.end());
+  std::vector<std::string> new_file = ConfigurationFileLines(ReadFresh({}), "Saturday December 12, 2026");
+  new_file.resize(5);  // its banner
+  ASSERT_EQ(new_file[2], ";   | Configuration file for the Pelk mailer v92.05.06 |");
+  new_file.insert(new_file.end(), values.begin(), values.end());
+  const Configuration read_old = ReadFresh(old_file);
+  EXPECT_EQ(Dump(read_old), Dump(ReadFresh(new_file)));
+  EXPECT_EQ(read_old.edit.str(), "vi");
+  EXPECT_EQ(read_old.interval, 30);
 }
 
 TEST(Writing, GatewayLinesOfTheOldFileAreKept) {

@@ -9,11 +9,13 @@
 namespace pelk::config {
 namespace {
 
+// The product's name in the banner is Pelk's; files written with another
+// name there read the same, since the reader passes over every ";" line.
 constexpr std::string_view kBanner[] = {
     ";",
-    ";   +-------------------------------------------------------+",
-    ";   | Configuration file for the QZ9VXK KQ mailer v92.05.06 |",
-    ";   +-------------------------------------------------------+",
+    ";   +--------------------------------------------------+",
+    ";   | Configuration file for the Pelk mailer v92.05.06 |",
+    ";   +--------------------------------------------------+",
     ";",
 };
 

@@ -55,6 +55,14 @@ int RunMailer(MailerRun& run) {
   if (auto error = config::LoadConfiguration(config, run.env, hooks)) FailConfig(*error);
   config.lock_name = config.user.str();
 
+  auto restore_broadcast_mode = [&] {
+    if (config.netcheck.str() == "Y") netware::SetBroadcastMode(start_broadcast_mode, run.shell);
+  };
+  // A closed terminal window or a kill ends the run as the quit key does.
+  run.tk.console().SetEndHandler([&] {
+    mailer.EndOnSignal();
+    restore_broadcast_mode();
+  });
   mailer.DrawFrame();
   mailer.ReadMailbox();
   mailer.RunMainLoop();
@@ -64,7 +72,9 @@ int RunMailer(MailerRun& run) {
     dos::RuntimeError(s.error(), start_directory);
   }
   mailer.UnlockMailbox();
-  if (config.netcheck.str() == "Y") netware::SetBroadcastMode(start_broadcast_mode, run.shell);
+  restore_broadcast_mode();
+  // A signal during these steps waited for them; the program ends anyway.
+  run.tk.console().SetEndHandler({});
   return 0;
 }
 

@@ -182,7 +182,7 @@ void Mailer::ReadMailbox() {
     DrawFrame();
   }
   const int count = index_.MessageCount();
-  position_.page_size = rows() - (config_.line_mode == 2 ? 14 : 10);
+  position_.page_size = PageSize();
   position_.current = count;
   position_.low = count - position_.page_size + 1;
   position_.high = 0;

@@ -1,9 +1,13 @@
 #include "mail/mailer.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <thread>
 
+#include "mail/context/command_context.h"
 #include "platform/dos/paths.h"
 #include "platform/dos/result.h"
 #include "platform/dos/runtime_error.h"
@@ -42,6 +46,10 @@ constexpr std::string_view kNoticeTitle = "Pelk - Email for Novell and Wide Area
 constexpr std::string_view kNoticeSetup = "You have not setup the mailer for use on your workstation";
 constexpr std::string_view kNoticeConfigure = "Make sure you select [f5] to Configure your system";
 
+// What a command may leave in the mail directory while it runs: the
+// extract, the compose file and the editor's backup of it.
+constexpr std::string_view kWorkFiles[] = {".TMP", ".NEW", ".bak"};
+
 }  // namespace
 
 std::string UserFileName(std::string_view base, std::string_view extension) {
@@ -56,9 +64,13 @@ Mailer::Mailer(toolkit::Toolkit& tk, config::Configuration& config, config::Envi
   std::error_code ignored;
   save_directory_ = std::filesystem::current_path(ignored);
   tk_.SetIdle([this] { IdleHandler(); });
+  tk_.SetResizeHandler([this] { ScreenResized(); });
 }
 
-Mailer::~Mailer() { tk_.SetIdle({}); }
+Mailer::~Mailer() {
+  tk_.SetIdle({});
+  tk_.SetResizeHandler({});
+}
 
 // ---- Paths -----------------------------------------------------------------
 
@@ -164,6 +176,14 @@ void Mailer::ShowFirstRunNotice() {
 void Mailer::ExitMailbox() {
   if (changes_pending_) RewriteMailbox();
   UnlockMailbox();
+}
+
+void Mailer::EndOnSignal() {
+  for (std::string_view extension : kWorkFiles) {
+    const std::filesystem::path path = Resolve(UserMailFile(config_, extension));
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) Fail(errno, "Cannot erase", path);
+  }
+  ExitMailbox();
 }
 
 }  // namespace pelk::mail

@@ -43,6 +43,11 @@ struct ListPosition {
 /// The correction DrawList makes before drawing, in its order.
 void CorrectPosition(ListPosition& pos, int message_count);
 
+/// The list window after its height changed to `page_size` (the terminal
+/// was resized): the newest entry shown stays on top and the entry under
+/// the bar stays in view; CorrectPosition does the rest.
+void KeepInView(ListPosition& pos, int page_size);
+
 /// The main loop's translation of a key before the command table: F-keys
 /// to digits, Left/Right to Up/Down, the mouse to movement, Enter and "/".
 int TranslateKey(int key);
@@ -78,8 +83,16 @@ class Mailer {
   bool RunKey(int key);
   /// The idle procedure: clock, new-mail check, once per second.
   void IdleHandler();
+  /// The terminal changed size: measured again and redrawn at once when
+  /// the main loop waits for a command, else when the command is done.
+  void ScreenResized();
   /// The exit's mailbox steps: write back pending marks, unlock.
   void ExitMailbox();
+  /// The end on a hang-up or a request to terminate, at a wait for a key:
+  /// the work files a command may have left (the extract <USER>.TMP, the
+  /// compose file <USER>.NEW and the editor's <USER>.bak of it) are
+  /// removed, then the exit's mailbox steps run as on the quit key.
+  void EndOnSignal();
   void ShowFirstRunNotice();
 
   // ---- Mailbox ------------------------------------------------------------
@@ -178,11 +191,14 @@ class Mailer {
 
  private:
   // main loop
+  int ReadCommandKey();
+  void FitToTerminal();
   void RunCommands();
   bool RunMovement(int key);
   void ToggleHeaderWindow();
   void MailFilesCommand();
   void DrawDiagnosticKey();
+  void ToggleDiagnostic();
   void DrawClock(bool substitute_midnight);
   void OpenMainMenu();
   void ShowCreditsWindow();
@@ -195,6 +211,7 @@ class Mailer {
   void DrawBusyLine();
   void RefreshClockDuringWork();
   // list
+  int PageSize() const;
   void DrawRow(int entry, int row, bool current);
   void DrawHeaderWindow();
   // pager
@@ -236,7 +253,10 @@ class Mailer {
   bool modal_ = false;
   bool updates_allowed_ = true;
   bool redraw_all_ = false;
+  bool resized_ = false;           // measure again before the next command
+  bool awaiting_command_ = false;  // the main loop waits for a key
   bool diagnostic_ = false;
+  bool message_shown_ = false;  // a message covers the frame: no clock
   std::string last_time_;
 
   // the network screens and the menu

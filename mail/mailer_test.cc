@@ -325,6 +325,21 @@ TEST_F(MailerTest, ChoosingAnotherMailFileReadsItUnderItsOwnLock) {
   EXPECT_EQ(Text(3, 2, 9), "SAVED.MSG");
 }
 
+TEST_F(MailerTest, TheDiagnosticDisplayShowsThePositionThriceAndGoesWhenTurnedOff) {
+  WriteFile(mailbox(), testing::Message("a"));
+  Start();
+  Keys({'~', k::kDown});
+  // Before the correction, then twice after it, one after the other.
+  EXPECT_EQ(Text(5, 5, 24), "0 1 0   1 1 1   1 1 1   ");
+  IdleFor(1);
+  EXPECT_EQ(Text(3, 4, 16), "Heap Available: ");
+  Keys({'~'});
+  EXPECT_EQ(Text(5, 5, 5), "Lines");
+  EXPECT_EQ(CellAt(3, 4).ch, 196) << "the frame's line again";
+  EXPECT_EQ(Text(3, 4, 16), std::string(16, '\xC4'));
+  EXPECT_EQ(Text(3, 3, 15), "1 message      ");
+}
+
 TEST_F(MailerTest, TheDiagnosticDisplayShowsTheKeyAndTheEntrysLines) {
   WriteFile(mailbox(), testing::Message("a"));
   Start();

@@ -57,7 +57,31 @@ void Mailer::RunMainLoop() {
   do {
     key_ = ' ';
     redraw_all_ = false;
-  } while (RunKey(tk_.ReadKey()));
+  } while (RunKey(ReadCommandKey()));
+}
+
+int Mailer::ReadCommandKey() {
+  if (resized_) FitToTerminal();
+  awaiting_command_ = true;
+  const int key = tk_.ReadKey();
+  awaiting_command_ = false;
+  return key;
+}
+
+void Mailer::ScreenResized() {
+  resized_ = true;
+  // Inside a command the screen is the command's; it is redrawn after it.
+  if (awaiting_command_) FitToTerminal();
+}
+
+// The terminal may have room for more or fewer rows now: the row mode is
+// chosen again and the frame and list drawn at the new size.
+void Mailer::FitToTerminal() {
+  resized_ = false;
+  screen::FitScreenToTerminal(tk_, config_.color.First(), config_.egamode.First(), settings_);
+  if (index_.MessageCount() > 0) KeepInView(position_, PageSize());
+  DrawFrame();
+  DrawList();
 }
 
 bool Mailer::RunKey(int key) {
@@ -120,7 +144,16 @@ void Mailer::RunCommands() {
     CommandContext ctx = MakeCommandContext(*this, tk_);
     RunAddressDatabase(ctx);
   }
-  if (key_ == '~') diagnostic_ = !diagnostic_;
+  if (key_ == '~') ToggleDiagnostic();
+}
+
+// Its texts stand on the frame's title rows; turned off, they go with a
+// fresh frame.
+void Mailer::ToggleDiagnostic() {
+  diagnostic_ = !diagnostic_;
+  if (diagnostic_) return;
+  DrawFrame();
+  DrawList();
 }
 
 bool Mailer::RunMovement(int key) {
@@ -198,7 +231,8 @@ void Mailer::MailFilesCommand() {
 }
 
 void Mailer::DrawClock(bool substitute_midnight) {
-  if (config_.window_mode) return;
+  // Row 3 of a message on the screen is the message's own text.
+  if (config_.window_mode || message_shown_) return;
   std::string text = last_time_.substr(0, kClockWidth);
   if (substitute_midnight && last_time_.starts_with("0:")) {
     text = "12" + last_time_.substr(1, kClockWidth - 1);
@@ -213,7 +247,7 @@ void Mailer::IdleHandler() {
   DrawClock(true);
   if (updates_allowed_) CheckForNewMail();
   if (config_.netcheck.str() == "Y") PollBroadcast();
-  if (diagnostic_) {
+  if (diagnostic_ && !message_shown_) {
     tk_.WriteAt(3, 4, palette().normal.fg, palette().normal.bg,
                 "Heap Available: " + std::to_string(AvailableMemory()) + " bytes.   ");
   }

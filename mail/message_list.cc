@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "mail/mailer.h"
@@ -48,6 +49,13 @@ const ListTexts& Mailer::ShownTexts(int entry) {
   if (!texts) texts = DecodedListTexts(MailboxPath(), index_, entry);
   return *texts;
 }
+
+void KeepInView(ListPosition& pos, int page_size) {
+  pos.low = std::min(std::max(1, pos.high - page_size + 1), pos.current);
+  pos.page_size = page_size;
+}
+
+int Mailer::PageSize() const { return rows() - (config_.line_mode == 2 ? 14 : 10); }
 
 void Mailer::DrawRow(int entry, int row, bool current) {
   const screen::Palette& p = palette();
@@ -106,15 +114,20 @@ void Mailer::DrawList() {
     tk_.WriteAt(5, kFirstListRow, p.normal.fg, p.normal.bg, "No Mail for " + config_.user.str());
     return;
   }
-  position_.page_size = rows() - (config_.line_mode == 2 ? 14 : 10);
+  position_.page_size = PageSize();
   tk_.WriteAt(3, 3, p.normal.fg, p.normal.bg,
               count == 1 ? std::string("1 message      ") : std::to_string(count) + " messages     ");
   auto diagnostic_numbers = [&] {
     return std::to_string(position_.low) + " " + std::to_string(position_.high) + " " +
            std::to_string(position_.current) + "   ";
   };
-  if (diagnostic_) tk_.WriteAt(5, 5, p.normal.fg, p.normal.bg, diagnostic_numbers());
+  // Where the commands left the window, then twice where it is drawn.
+  std::string diagnostic = diagnostic_ ? diagnostic_numbers() : "";
   CorrectPosition(position_, count);
+  if (diagnostic_) {
+    diagnostic += diagnostic_numbers() + diagnostic_numbers();
+    tk_.WriteAt(5, 5, p.normal.fg, p.normal.bg, diagnostic);
+  }
   int row = kFirstListRow;
   for (int e = position_.high; e >= position_.low; --e, ++row) {
     DrawRow(e, row, e == position_.current);

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 
 #include "mail/mailer.h"
@@ -110,10 +111,12 @@ void Mailer::ShowMessage() {
   if (!config_.view.empty()) {
     tk_.CursorOn(console::CursorShape::kUnderline);
     std::string tail = "/C " + config_.view.str() + " " + UserFileName(config_.user.str(), ".TMP");
-    dos::Result<int> started = dos::RunCommandInterpreter(tail);
-    if (!started) screen::ShowShellError(tk_, palette(), started.error());
+    std::optional<int> failed = screen::CommandStartError(dos::RunCommandInterpreter(tail));
+    if (failed) screen::ShowShellError(tk_, palette(), *failed, screen::CommandName(config_.view.str()));
   } else {
+    message_shown_ = true;
     PageMessage();
+    message_shown_ = false;
   }
   (void)tk_.RestoreScreen(1);
   (void)tk_.FreeScreen(1);

@@ -116,6 +116,20 @@ TEST(ShellTextsTest, LoginTimePadsDayHourMinuteWithZerosAndYearWithBlank) {
   }
 }
 
+TEST(ShellTextsTest, LoginTimeWithTheWholeYearForListings) {
+  struct Case {
+    std::array<uint8_t, 5> time;  // year byte (since 1900), month, day, hour, minute
+    const char* text;
+  } cases[] = {
+      {{92, 5, 6, 9, 5}, "06-MAY-1992 09:05"},
+      {{126, 12, 13, 4, 29}, "13-DEC-2026 04:29"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(LoginTimeTextFullYear(c.time), c.text);
+  }
+}
+
 TEST(ShellTextsTest, NodeAddressIsTwelveHexDigitsMostSignificantFirst) {
   std::array<uint8_t, 6> node = {0x00, 0x00, 0x1B, 0x02, 0x3A, 0x4C};
   EXPECT_EQ(NodeAddressText(node), "00001B023A4C");

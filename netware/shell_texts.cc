@@ -19,6 +19,23 @@ std::string HexBytes(std::span<const uint8_t> bytes) {
   return text;
 }
 
+// Day, month, year, hour and minute; the year as the byte stands, or with
+// its century.
+std::string TimeText(std::span<const uint8_t, 5> time, bool full_year) {
+  const uint8_t year = time[0], month = time[1], day = time[2], hour = time[3], minute = time[4];
+  const char* month_text = month >= 1 && month <= 12 ? kMonths[month - 1] : "???";
+  char year_text[8];
+  if (full_year) {
+    std::snprintf(year_text, sizeof year_text, "%04u", 1900u + year);
+  } else {
+    std::snprintf(year_text, sizeof year_text, "%2u", unsigned{year});
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%02u-%s-%s %02u:%02u", unsigned{day}, month_text, year_text,
+                unsigned{hour}, unsigned{minute});
+  return text;
+}
+
 }  // namespace
 
 std::string ObjectIdText(std::span<const uint8_t, 4> id) {
@@ -27,14 +44,9 @@ std::string ObjectIdText(std::span<const uint8_t, 4> id) {
   return text;
 }
 
-std::string LoginTimeText(std::span<const uint8_t, 5> time) {
-  const uint8_t year = time[0], month = time[1], day = time[2], hour = time[3], minute = time[4];
-  const char* month_text = month >= 1 && month <= 12 ? kMonths[month - 1] : "???";
-  char text[32];
-  std::snprintf(text, sizeof text, "%02u-%s-%2u %02u:%02u", unsigned{day}, month_text,
-                unsigned{year}, unsigned{hour}, unsigned{minute});
-  return text;
-}
+std::string LoginTimeText(std::span<const uint8_t, 5> time) { return TimeText(time, false); }
+
+std::string LoginTimeTextFullYear(std::span<const uint8_t, 5> time) { return TimeText(time, true); }
 
 std::string NodeAddressText(std::span<const uint8_t, 6> node) { return HexBytes(node); }
 

@@ -17,6 +17,10 @@ std::string ObjectIdText(std::span<const uint8_t, 4> id);
 /// least two characters (a leading blank below 10), a month outside 1-12
 /// as "???".
 std::string LoginTimeText(std::span<const uint8_t, 5> time);
+/// The same with the whole year, 1900 + the year byte ("06-MAY-1992
+/// 09:05"), for listings outside the programs: the programs' text shows
+/// the byte as it is, "126" in 2026.
+std::string LoginTimeTextFullYear(std::span<const uint8_t, 5> time);
 /// The 6-byte node address as 12 upper-case hex digits, most significant
 /// byte first.
 std::string NodeAddressText(std::span<const uint8_t, 6> node);

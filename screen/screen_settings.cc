@@ -4,6 +4,12 @@
 
 namespace pelk::screen {
 
+namespace {
+// The text modes, most rows first: what does not fit the terminal falls
+// back to the next.
+constexpr int kRowModes[] = {50, 43, 25};
+}  // namespace
+
 int WantedRows(char egamode, console::Adapter adapter) {
   if (egamode != 'Y') return 25;
   switch (adapter) {
@@ -23,10 +29,17 @@ void ApplyScreenSettings(toolkit::Toolkit& tk, char color, char egamode, ScreenS
   }
   if (egamode != state.remembered_egamode) {
     const int wanted = WantedRows(egamode, tk.Adapter());
-    if (!tk.SetRows(wanted) && wanted == 50) (void)tk.SetRows(43);
+    for (int rows : kRowModes) {
+      if (rows <= wanted && tk.SetRows(rows)) break;
+    }
     state.remembered_egamode = egamode;
   }
   state.rows = tk.Rows();
+}
+
+void FitScreenToTerminal(toolkit::Toolkit& tk, char color, char egamode, ScreenSettings& state) {
+  state.remembered_egamode = '?';
+  ApplyScreenSettings(tk, color, egamode, state);
 }
 
 }  // namespace pelk::screen

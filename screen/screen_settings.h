@@ -25,8 +25,12 @@ int WantedRows(char egamode, console::Adapter adapter);
 /// Chooses the palette (ChoosePalette; on a colour display the toolkit's
 /// line-input colours follow it), switches the row mode when EGAMODE
 /// differs from the one remembered, and measures R. A terminal with fewer
-/// rows than 50 gets 43 when it has them; one that has neither keeps its
-/// mode without a message.
+/// rows than 50 gets 43 when it has them, and 25 when it has neither.
 void ApplyScreenSettings(toolkit::Toolkit& tk, char color, char egamode, ScreenSettings& state);
+
+/// ApplyScreenSettings after the terminal changed size: the row mode is
+/// set again from EGAMODE whatever was remembered, so 50 or 43 rows come
+/// back when the terminal has them again and 25 stay when it has not.
+void FitScreenToTerminal(toolkit::Toolkit& tk, char color, char egamode, ScreenSettings& state);
 
 }  // namespace pelk::screen

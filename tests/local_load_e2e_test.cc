@@ -159,7 +159,7 @@ TEST(LocalDeliveryLoad, EveryMessageFromFormailArrivesExactlyOnceWhileTheMailerW
       ASSERT_EQ(in_mailbox + gone, 1) << id << ": kept " << in_mailbox << ", deleted " << gone;
     }
   }
-  EXPECT_EQ(TestVolume::Count(mailbox, "\n>From the mbox, quoted\n"), static_cast<int>(kept.size()));
+  EXPECT_EQ(TestVolume::Count(mailbox, "\n>From the mbox, quoted\r\n"), static_cast<int>(kept.size()));
   EXPECT_FALSE(fs::exists(volume.MailDir("BOB") / "BOB.LCK"));
 }
 

@@ -41,7 +41,10 @@ class MailE2eTest : public ::testing::Test {
   void Start() {
     // Each run gets a server of its own: a killed one may still be going.
     tmux_.reset();
-    std::string command = "env PELK_HOME=" + Quote((home_ / "vol").string()) +
+    // The default volume, whatever volume the shell that runs the tests
+    // names (a README reader has PELKROOT exported by then).
+    std::string command = "env -u PELKROOT -u PELK_SERVER -u PELK_CONNECTION -u MAILER.CFG -u COMSPEC"
+                          " PELK_HOME=" + Quote((home_ / "vol").string()) +
                           " PELK_LOGIN=TESTER TERM=xterm " + Quote((bin_ / "pelk-start").string()) +
                           "; echo rc=$?; sleep 600";
     tmux_.emplace(80, 25, command);
@@ -56,9 +59,36 @@ class MailE2eTest : public ::testing::Test {
     return {};
   }
 
+  // A first run on the fresh volume, then `text` as the mailbox.
+  fs::path SetUpMailbox(const std::string& text) {
+    Start();
+    if (!WaitFor("Press ENTER to continue")) return {};
+    Send("Enter");
+    if (!WaitFor("No Mail for TESTER")) return {};
+    Send("F3");
+    if (!WaitFor("rc=0")) return {};
+    fs::path box = MailDir() / "TESTER.MSG";
+    std::ofstream(box, std::ios::binary) << text;
+    return box;
+  }
+
   fs::path bin_, home_;
   std::optional<pelk::testing::TmuxServer> tmux_;
 };
+
+constexpr const char* kTwoMessages =
+    "From ann@example.org Sat Dec 12 10:00:00 2026\n"
+    "Received: from relay.example.org\n"
+    "Message-ID: <1@example.org>\n"
+    "From: Ann <ann@example.org>\n"
+    "Subject: lunch\n"
+    "\n"
+    "Shall we meet at noon?\n"
+    "From bob@example.org Sat Dec 12 11:00:00 2026\n"
+    "From: bob@example.org\n"
+    "Subject: old news\n"
+    "\n"
+    "Delete me.\n";
 
 TEST_F(MailE2eTest, FirstRunThenEmptyListWithTickingClockAndQuit) {
   Start();
@@ -81,27 +111,8 @@ TEST_F(MailE2eTest, FirstRunThenEmptyListWithTickingClockAndQuit) {
 }
 
 TEST_F(MailE2eTest, ShowsAFilteredMessageAndWritesTheReadMarkBack) {
-  Start();  // the first run sets the volume up
-  ASSERT_TRUE(WaitFor("Press ENTER to continue"));
-  Send("Enter");
-  ASSERT_TRUE(WaitFor("No Mail for TESTER"));
-  Send("F3");
-  ASSERT_TRUE(WaitFor("rc=0"));
-
-  fs::path box = MailDir() / "TESTER.MSG";
-  std::ofstream(box, std::ios::binary)
-      << "From ann@example.org Sat Dec 12 10:00:00 2026\n"
-         "Received: from relay.example.org\n"
-         "Message-ID: <1@example.org>\n"
-         "From: Ann <ann@example.org>\n"
-         "Subject: lunch\n"
-         "\n"
-         "Shall we meet at noon?\n"
-         "From bob@example.org Sat Dec 12 11:00:00 2026\n"
-         "From: bob@example.org\n"
-         "Subject: old news\n"
-         "\n"
-         "Delete me.\n";
+  fs::path box = SetUpMailbox(kTwoMessages);  // the first run sets the volume up
+  ASSERT_FALSE(box.empty()) << Screen();
   Start();
   ASSERT_TRUE(WaitFor("2 messages")) << Screen();
   EXPECT_NE(Screen().find("old news"), std::string::npos);
@@ -127,6 +138,26 @@ TEST_F(MailE2eTest, ShowsAFilteredMessageAndWritesTheReadMarkBack) {
             "Status: Read\n"
             "\n"
             "Shall we meet at noon?\n");
+}
+
+TEST_F(MailE2eTest, ClosingTheWindowWhileAMessageIsShownEndsLikeQuit) {
+  fs::path box = SetUpMailbox(kTwoMessages);
+  ASSERT_FALSE(box.empty()) << Screen();
+  Start();
+  ASSERT_TRUE(WaitFor("2 messages")) << Screen();
+  Send("Delete");
+  Send("Enter");
+  ASSERT_TRUE(WaitFor("Shall we meet at noon?")) << Screen();
+  ASSERT_TRUE(fs::exists(MailDir() / "TESTER.TMP"));
+  tmux_->Tmux("kill-server");  // the terminal hangs up under the mailer
+  bool ended = false;
+  for (int look = 0; look < 200 && !ended; ++look) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ended = !fs::exists(MailDir() / "TESTER.LCK") && !fs::exists(MailDir() / "TESTER.TMP") &&
+            pelk::testing::ReadFile(box).find("old news") == std::string::npos;
+  }
+  EXPECT_TRUE(ended) << "work files left, or the deletion not written back";
+  EXPECT_NE(pelk::testing::ReadFile(box).find("Shall we meet at noon?"), std::string::npos);
 }
 
 }  // namespace

@@ -59,6 +59,7 @@ class EditorFixture {
   }
 
   console::HeadlessBackend& keys() { return *term_; }
+  console::Console& console() { return *console_; }
   /// A pause in the script: the screen is recorded while it lasts.
   void Pause() { term_->Wait(std::chrono::milliseconds(100)); }
   /// True when the screen recorded at the n-th pause (0-based) showed `text`.

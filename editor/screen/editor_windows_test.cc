@@ -98,6 +98,25 @@ TEST(EditorWindows, ABoxOpenDuringAResizeIsDrawnAgainAndLeavesNoCells) {
   }
 }
 
+TEST(EditorWindows, ATerminalTooSmallWaitsLikeTheMailerAndTypesNothing) {
+  EditorFixture f({90, 35});
+  f.console().set_minimum_size({80, 25});  // as every program opens its console
+  f.Start({f.dir().Write("a.txt", "text\r\n")});
+  f.keys().Resize({70, 20}).Snapshot();
+  f.Type("x");
+  f.keys().Resize({100, 30}).Snapshot();
+  f.Run();
+  const console::Screen& notice = f.keys().Snapshots().at(0);
+  std::string shown;
+  for (int row = 0; row < notice.Rows(); ++row) {
+    for (int col = 0; col < notice.Cols(); ++col) shown += static_cast<char>(notice.Get(col, row).ch);
+  }
+  EXPECT_NE(shown.find("needs a terminal of at least 80 columns and"), std::string::npos);
+  EXPECT_EQ(f.Lines().at(0), "text") << "the x typed meanwhile";
+  EXPECT_EQ(f.editor().windows()[0].Width(), 100);
+  EXPECT_EQ(f.keys().Snapshots().at(1).Cols(), 100);
+}
+
 TEST(EditorWindows, ResizeModeEndsWhenTheTerminalSizeChanges) {
   EditorFixture f;
   f.Start({f.dir().Write("a.txt", "x\r\n")});

@@ -1,6 +1,7 @@
 #include "mail/compose/compose_confirm.h"
 
 #include <cctype>
+#include <optional>
 
 #include "mail/addresses/gateway.h"
 #include "mail/compose/compose_file.h"
@@ -25,6 +26,8 @@ constexpr std::size_t kMailingWidth = 75;
 constexpr std::string_view kMailingTo = "Mailing to ";
 constexpr std::string_view kOkToSend = "OK to send ?      (Yes,No,Edit,Print)";
 constexpr std::string_view kPrinting = "Printing...               ";
+// The shell-error box's name line when MAILER.CFG names no editor.
+constexpr std::string_view kNoEditor = "Editor: not set";
 // Shown instead of "Mailing to" when the To: lines were deleted in the
 // editor: sending would throw the message away without a word.
 constexpr std::string_view kNoRecipients =
@@ -52,17 +55,25 @@ std::string ProgramName(std::string_view edit) {
   return slash == std::string::npos ? word : word.substr(slash + 1);
 }
 
+// A failed start is shown before "OK to send ?", so that nobody sends a
+// message the editor never opened without knowing it.
 void RunEditor(CommandContext& ctx, std::string_view path) {
-  const config::Configuration& config = ctx.config;
-  std::string argument = EditorArgument(config.edit.str(), FirstEmptyLine(path));
+  const std::string& edit = ctx.config.edit.str();
+  std::string argument = EditorArgument(edit, FirstEmptyLine(path));
   dos::Result<std::filesystem::path> host = dos::ResolvePath(path);
   if (!host) dos::RuntimeError(host.error(), path);
-  ctx.tk.CursorOn();
-  std::string tail = EditorCommandTail(config.edit.str(), dos::HostPathText(*host), argument);
-  dos::Result<int> ran = dos::RunCommandInterpreter(tail);
-  if (!ran) {
+  const std::string_view program = screen::CommandName(edit);
+  std::optional<int> failed = dos::kFileNotFound;
+  // Without an editor the interpreter would be asked to run the compose
+  // file itself.
+  if (!program.empty()) {
+    ctx.tk.CursorOn();
+    std::string tail = EditorCommandTail(edit, dos::HostPathText(*host), argument);
+    failed = screen::CommandStartError(dos::RunCommandInterpreter(tail));
+  }
+  if (failed) {
     ModalScope modal(ctx);
-    screen::ShowShellError(ctx.tk, ctx.palette, ran.error());
+    screen::ShowShellError(ctx.tk, ctx.palette, *failed, program.empty() ? kNoEditor : program);
   }
 }
 

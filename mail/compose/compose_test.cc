@@ -393,5 +393,59 @@ TEST_F(ComposeFlowTest, AnEditorThatCannotStartShowsTheShellErrorAndStillAsks) {
   EXPECT_FALSE(MailFileExists("JO.NEW"));
 }
 
+TEST_F(ComposeFlowTest, AnEditorTheInterpreterCannotRunIsNamedBeforeOkToSend) {
+  struct Case {
+    const char* what;
+    const char* edit;
+    dos::Result<int> result;  // what the command interpreter reports
+    const char* error;        // the box's number line; nullptr: no box
+    const char* name;
+    std::size_t starts;       // editor starts asked for
+  } cases[] = {
+      {"not found", "nosuched -x", 127, "SHELL ERROR #2", " nosuched ", 1},
+      {"found, cannot run", "/home/jo/notes.txt", 126, "SHELL ERROR #5", " /home/jo/notes.txt ", 1},
+      {"no start at all", "\\PELK\\dr", dos::Status(dos::kPathNotFound), "SHELL ERROR #3",
+       " \\PELK\\dr ", 1},
+      {"no editor set", "", 0, "SHELL ERROR #2", " Editor: not set ", 0},
+      {"ran and failed: its own business", "vi", 1, nullptr, nullptr, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    editor_.set_result(c.result);
+    const std::size_t before = editor_.calls().size();
+    config_.edit = c.edit;
+    Keys().Type("ann");
+    Enter();
+    Enter();
+    Keys().Snapshot();
+    if (c.error) Enter();  // the box's key
+    Keys().Snapshot().Type("n");
+    Enter();
+    // As Compose, without its closing wait, which would stand before the
+    // next case's keys.
+    (void)tk_->SaveScreen(kCommandSlot);
+    CommandContext ctx = Context();
+    ComposeMessage(ctx, ComposeMode::kNew);
+    EXPECT_EQ(editor_.calls().size() - before, c.starts);
+    const std::vector<console::Screen>& shown = Keys().Snapshots();
+    ASSERT_GE(shown.size(), 2u);
+    const console::Screen& first = shown[shown.size() - 2];
+    const console::Screen& asked = shown.back();
+    auto text = [](const console::Screen& s, int col, int row, int length) {
+      std::string out;
+      for (int i = 0; i < length; ++i) out += static_cast<char>(s.Get(col - 1 + i, row - 1).ch);
+      return out;
+    };
+    if (c.error) {
+      EXPECT_NE(text(first, 25, 18, 31).find(c.error), std::string::npos) << text(first, 25, 18, 31);
+      EXPECT_NE(text(first, 25, 19, 31).find(c.name), std::string::npos) << text(first, 25, 19, 31);
+      EXPECT_EQ(text(first, 3, 24, 12).find("OK to send"), std::string::npos) << "not yet asked";
+    }
+    EXPECT_EQ(text(asked, 3, 24, 12), "OK to send ?");
+    EXPECT_EQ(text(asked, 25, 18, 31).find("SHELL ERROR"), std::string::npos);
+    EXPECT_FALSE(MailFileExists("JO.NEW"));
+  }
+}
+
 }  // namespace
 }  // namespace pelk::mail::testing

@@ -43,6 +43,13 @@ class Backend {
   /// the DOS shell does under its title row. Backends without a terminal
   /// of their own do nothing.
   virtual void ShowToChild(const Screen& screen) { (void)screen; }
+  /// From now on a hang-up or a request to terminate (SIGHUP, SIGTERM) is
+  /// noted for EndSignal instead of ending the program at once (off: at
+  /// once, with the terminal given back). A second SIGTERM still ends it at
+  /// once; a second hang-up is ignored.
+  virtual void DeferEndSignals(bool on) = 0;
+  /// The deferred signal that asked the program to end; 0 when none came.
+  virtual int EndSignal() = 0;
 };
 
 }  // namespace pelk::console

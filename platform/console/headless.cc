@@ -1,6 +1,7 @@
 #include "platform/console/headless.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 
 namespace pelk::console {
@@ -57,6 +58,10 @@ void HeadlessBackend::Present(const Screen& screen) {
 }
 
 std::optional<Event> HeadlessBackend::Poll(std::chrono::milliseconds timeout) {
+  while (!script_.empty() && std::holds_alternative<Snap>(script_.front())) {
+    snapshots_.push_back(shown_);
+    script_.pop_front();
+  }
   // A look that does not wait finds nothing in an empty script; only a
   // wait for a key the script does not have is the script's end.
   if (script_.empty() && timeout.count() == 0) return std::nullopt;
@@ -67,6 +72,13 @@ std::optional<Event> HeadlessBackend::Poll(std::chrono::milliseconds timeout) {
     elapsed_ += spent;
     pause->length -= spent;
     if (pause->length.count() <= 0) script_.pop_front();
+    return std::nullopt;
+  }
+  if (auto* raise = std::get_if<Raise>(&step)) {
+    const int signal = raise->signal;
+    script_.pop_front();
+    if (!defer_end_) std::raise(signal);
+    if (end_signal_ == 0) end_signal_ = signal;
     return std::nullopt;
   }
   if (auto* size = std::get_if<Size>(&step)) {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "platform/console/backend.h"
 
@@ -37,6 +38,12 @@ class HeadlessBackend : public Backend {
   HeadlessBackend& Mouse(MouseEvent event) { script_.push_back(Event(event)); return *this; }
   HeadlessBackend& Resize(Size size);
   HeadlessBackend& Wait(std::chrono::milliseconds length) { script_.push_back(Pause{length}); return *this; }
+  /// A signal reaches the program here (SIGHUP when the terminal hangs up);
+  /// once deferred it is noted for EndSignal, else it is raised.
+  HeadlessBackend& Signal(int signal) { script_.push_back(Raise{signal}); return *this; }
+  /// Records what the terminal shows when the program reads this far
+  /// (Snapshots()); the program sees nothing of it.
+  HeadlessBackend& Snapshot() { script_.push_back(Snap{}); return *this; }
   bool ScriptDone() const { return script_.empty(); }
 
   // What the "terminal" shows: the last presented screen.
@@ -48,6 +55,8 @@ class HeadlessBackend : public Backend {
   const Screen& ShownToChild() const { return shown_to_child_; }
   /// Simulated time spent in pauses so far.
   std::chrono::milliseconds Elapsed() const { return elapsed_; }
+  /// What the terminal showed at each Snapshot step, in order.
+  const std::vector<Screen>& Snapshots() const { return snapshots_; }
 
   Size TerminalSize() override { return size_; }
   bool HasColors() override { return colors_; }
@@ -57,19 +66,28 @@ class HeadlessBackend : public Backend {
   void Suspend() override { suspended_ = true; }
   void Resume() override { suspended_ = false; }
   void ShowToChild(const Screen& screen) override { shown_to_child_ = screen; }
+  void DeferEndSignals(bool on) override { defer_end_ = on; }
+  int EndSignal() override { return end_signal_; }
 
  private:
-  using Step = std::variant<Event, Pause, Size>;
+  struct Snap {};
+  struct Raise {
+    int signal;
+  };
+  using Step = std::variant<Event, Pause, Size, Snap, Raise>;
 
   Size size_;
   bool colors_;
   Screen shown_;
   Screen shown_to_child_{0, 0};
   std::deque<Step> script_;
+  std::vector<Screen> snapshots_;
   std::chrono::milliseconds elapsed_{0};
   int beeps_ = 0;
   int presents_ = 0;
   bool suspended_ = false;
+  bool defer_end_ = false;
+  int end_signal_ = 0;
 };
 
 /// The scan code of a printable ASCII character on a US keyboard (0 when

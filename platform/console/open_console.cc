@@ -84,6 +84,7 @@ std::unique_ptr<Console> OpenConsole(const ConsoleOptions& options, std::string*
   std::unique_ptr<Backend> backend = OpenTerminal(options.terminal, error);
   if (!backend) return nullptr;
   auto console = std::make_unique<Console>(std::move(backend), options.cols, options.rows);
+  console->set_minimum_size({options.terminal.min_cols, options.terminal.min_rows});
   // A console that takes the whole terminal keeps it whatever the parent had.
   if (options.shared_screen) AdoptParentScreen(*console, options.rows != 0);
   return console;

@@ -1,5 +1,7 @@
 // The terminal backend: raw mode over /dev/tty and our own renderer over
-// terminfo (no curses screen manager: the cell buffer is the screen).
+// terminfo (no curses screen manager: the cell buffer is the screen). The
+// capabilities come through terminfo.h, the enter and leave sequences from
+// terminal_modes.h.
 //
 // terminfo capabilities used:
 //   cup            cursor to a cell
@@ -8,11 +10,14 @@
 //   civis cnorm    cursor hidden / shown
 //   Ss Se          cursor shape (DECSCUSR) where the terminal lists them
 //   smcup rmcup    alternate screen (full-screen programs only)
+//   clear          a full-screen program's screen where there is no
+//                  alternate screen, and after a resize
 //   sc rc          save and restore the shell's cursor (keep_shell_cursor)
 //   smkx rmkx      keypad transmit mode, so the key strings below are sent
 //   bel            the beep
 //   clear          the terminal's own screen cleared for a child (ShowToChild)
 //   am xenl        whether writing the bottom-right cell scrolls
+//   cols lines     the size when the terminal does not report it
 //   kmous          the terminal reports the mouse at all
 //   key strings    kbs kcbt kent kb2 kcuu1 kcud1 kcub1 kcuf1 khome kend
 //                  kpp knp kich1 kdch1 kf1-kf12 (the decoder's own table
@@ -41,21 +46,19 @@
 #include <thread>
 #include <vector>
 
+#include "platform/console/console.h"
 #include "platform/console/key_decoder.h"
 #include "platform/console/terminal_input.h"
+#include "platform/console/terminal_modes.h"
 #include "platform/console/terminal_renderer.h"
+#include "platform/console/terminfo.h"
 #include "platform/dos/handoff.h"
 #include "platform/dos/runtime_error.h"
-
-// Last: <term.h> defines a macro for every capability name.
-#include <term.h>
 
 namespace pelk::console {
 
 namespace {
 
-constexpr std::string_view kMouseOn = "\x1B[?1000h\x1B[?1003h\x1B[?1006h";
-constexpr std::string_view kMouseOff = "\x1B[?1006l\x1B[?1003l\x1B[?1000l";
 constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 
 // What a signal handler needs to give the terminal back. Signal handlers
@@ -65,8 +68,10 @@ struct RestoreState {
   int fd = -1;
   termios saved{};
   char bytes[512] = {};
-  size_t length = 0;
+  volatile sig_atomic_t length = 0;
   volatile sig_atomic_t active = 0;
+  volatile sig_atomic_t defer_end = 0;   ///< SIGHUP/SIGTERM noted, not fatal
+  volatile sig_atomic_t end_signal = 0;  ///< the one noted
   int winch_pipe[2] = {-1, -1};
   struct sigaction old_actions[NSIG] = {};
 };
@@ -83,16 +88,30 @@ std::function<void(const DecodedInput&)>& InputObserver() {
 void RestoreTerminal() {
   if (!g_restore.active) return;
   g_restore.active = 0;
+  const size_t length = static_cast<size_t>(g_restore.length);
   size_t done = 0;
-  while (done < g_restore.length) {
-    ssize_t n = write(g_restore.fd, g_restore.bytes + done, g_restore.length - done);
+  while (done < length) {
+    ssize_t n = write(g_restore.fd, g_restore.bytes + done, length - done);
     if (n <= 0 && errno != EINTR) break;
     if (n > 0) done += static_cast<size_t>(n);
   }
   tcsetattr(g_restore.fd, TCSADRAIN, &g_restore.saved);
 }
 
+// The program ends by itself at its next wait for a key (Console's end
+// handler). A hang-up often comes twice (the kernel's, and ours when the
+// terminal reads nothing more); a second request to terminate means now.
+bool NoteEndSignal(int sig) {
+  if ((sig != SIGHUP && sig != SIGTERM) || !g_restore.defer_end) return false;
+  if (g_restore.end_signal == 0) {
+    g_restore.end_signal = sig;
+    return true;
+  }
+  return sig == SIGHUP;
+}
+
 void OnFatalSignal(int sig, siginfo_t* info, void*) {
+  if (NoteEndSignal(sig)) return;
   RestoreTerminal();
   sigaction(sig, &g_restore.old_actions[sig], nullptr);
   // A fault the kernel raised happens again when the handler returns, now
@@ -148,81 +167,13 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
-std::string Cap(const char* name) {
-  char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return "";
-  return value;
-}
-
-std::string Param(const std::string& cap, int a, int b = 0) {
-  if (cap.empty()) return "";
-  char* out = tiparm(cap.c_str(), a, b);
-  return out ? out : "";
-}
-
-class TerminfoCodes : public TerminalCodes {
- public:
-  explicit TerminfoCodes(bool mono)
-      : cup_(Cap("cup")), sgr0_(Cap("sgr0")), bold_(Cap("bold")), smul_(Cap("smul")),
-        rev_(Cap("rev")), setaf_(Cap("setaf")), setab_(Cap("setab")),
-        civis_(Cap("civis")), cnorm_(Cap("cnorm")), ss_(Cap("Ss")) {
-    int n = tigetnum("colors");
-    colors_ = (mono || setaf_.empty() || setab_.empty() || n < 8) ? 0 : n;
-    last_cell_scrolls_ = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
-  }
-
-  int Colors() const override { return colors_; }
-  std::string MoveTo(int col, int row) const override { return Param(cup_, row, col); }
-  std::string Normal() const override { return sgr0_; }
-  std::string Bold() const override { return bold_; }
-  std::string Underline() const override { return smul_; }
-  std::string Reverse() const override { return rev_; }
-  std::string Foreground(int ansi) const override { return Param(setaf_, ansi); }
-  std::string Background(int ansi) const override { return Param(setab_, ansi); }
-  std::string ShowCursor(bool visible) const override { return visible ? cnorm_ : civis_; }
-  std::string ShapeCursor(CursorShape shape) const override {
-    // DECSCUSR: 1 blinking block, 3 blinking underline (a PC cursor blinks).
-    return Param(ss_, shape == CursorShape::kUnderline ? 3 : 1);
-  }
-  bool LastCellScrolls() const override { return last_cell_scrolls_; }
-
- private:
-  std::string cup_, sgr0_, bold_, smul_, rev_, setaf_, setab_, civis_, cnorm_, ss_;
-  int colors_ = 0;
-  bool last_cell_scrolls_ = false;
-};
-
-std::vector<KeyString> TerminfoKeys() {
-  struct Named {
-    const char* cap;
-    uint16_t word;
-  };
-  static constexpr Named kKeys[] = {
-      {"kbs", 0x0E08},   {"kcbt", 0x0F00},  {"kent", 0xE00D},  {"kb2", 0x4C00},
-      {"kcuu1", 0x4800}, {"kcud1", 0x5000}, {"kcub1", 0x4B00}, {"kcuf1", 0x4D00},
-      {"khome", 0x4700}, {"kend", 0x4F00},  {"kpp", 0x4900},   {"knp", 0x5100},
-      {"kich1", 0x5200}, {"kdch1", 0x5300}, {"kf1", 0x3B00},   {"kf2", 0x3C00},
-      {"kf3", 0x3D00},   {"kf4", 0x3E00},   {"kf5", 0x3F00},   {"kf6", 0x4000},
-      {"kf7", 0x4100},   {"kf8", 0x4200},   {"kf9", 0x4300},   {"kf10", 0x4400},
-      {"kf11", 0x8500},  {"kf12", 0x8600},
-  };
-  std::vector<KeyString> table;
-  for (const Named& key : kKeys) {
-    std::string bytes = Cap(key.cap);
-    // Plain characters (a kbs of DEL, say) the decoder knows already; the
-    // mouse prefix is not a key.
-    if (bytes.size() > 1 || bytes == "\b") table.push_back({bytes, KeyWord(key.word)});
-  }
-  return table;
-}
-
 Size QuerySize(int fd) {
   winsize ws{};
   if (ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
     return {ws.ws_col, ws.ws_row};
   }
-  int cols = tigetnum("cols");
-  int rows = tigetnum("lines");
+  int cols = TerminfoNumber("cols");
+  int rows = TerminfoNumber("lines");
   return {cols > 0 ? cols : 80, rows > 0 ? rows : 24};
 }
 
@@ -237,22 +188,9 @@ std::chrono::milliseconds EscTimeout() {
 class TerminalBackend : public Backend {
  public:
   TerminalBackend(int fd, const TerminalOptions& options, bool mono, bool mouse)
-      : fd_(fd), codes_(mono), renderer_(codes_), decoder_(TerminfoKeys()),
-        size_(QuerySize(fd)) {
-    enter_ = (options.alternate_screen ? Cap("smcup") : "") + Cap("smkx");
-    std::string leave = codes_.Normal() + codes_.ShowCursor(true) + LeaveCursorShape() + Cap("rmkx");
-    if (mouse) {
-      enter_ += kMouseOn;
-      leave = std::string(kMouseOff) + leave;
-    }
-    if (options.alternate_screen) leave += Cap("rmcup");
-    if (!options.alternate_screen && options.keep_shell_cursor) {
-      enter_ = Cap("sc") + enter_;
-      leave += Cap("rc");
-    }
-    size_t length = std::min(leave.size(), sizeof(g_restore.bytes));
-    std::memcpy(g_restore.bytes, leave.data(), length);
-    g_restore.length = length;
+      : fd_(fd), options_(options), mouse_(mouse), codes_(mono), renderer_(codes_),
+        decoder_(TerminfoKeys()), size_(QuerySize(fd)) {
+    PrepareModes();
   }
 
   ~TerminalBackend() override {
@@ -270,7 +208,7 @@ class TerminalBackend : public Backend {
     raw.c_cc[VTIME] = 0;
     if (tcsetattr(fd_, TCSADRAIN, &raw) != 0) return false;
     g_restore.active = 1;
-    return WriteAll(fd_, enter_);
+    return WriteAll(fd_, modes_.enter);
   }
 
   Size TerminalSize() override { return size_; }
@@ -279,16 +217,19 @@ class TerminalBackend : public Backend {
   void Present(const Screen& screen) override {
     if (!g_restore.active) return;  // suspended: the child owns the terminal
     std::string out;
+    if (clear_pending_) {
+      // The terminal rearranged what it showed: a full-screen program
+      // starts again from an empty screen, with nothing left beside it.
+      out = codes_.Normal() + codes_.Clear();
+      clear_pending_ = false;
+    }
     renderer_.Render(screen, size_, &out);
     if (!out.empty()) WriteAll(fd_, out);
   }
 
   std::optional<Event> Poll(std::chrono::milliseconds timeout) override;
 
-  void Beep() override {
-    std::string bel = Cap("bel");
-    WriteAll(fd_, bel.empty() ? "\a" : bel);
-  }
+  void Beep() override { WriteAll(fd_, codes_.Bell()); }
 
   void Suspend() override {
     RestoreTerminal();
@@ -298,13 +239,15 @@ class TerminalBackend : public Backend {
   // the colours reset so the child starts in the terminal's.
   void ShowToChild(const Screen& screen) override {
     if (g_restore.active) return;
-    std::string out = Cap("clear");
+    std::string out = codes_.Clear();
     renderer_.Invalidate();
     renderer_.Render(screen, size_, &out);
     out += codes_.Normal();
     WriteAll(fd_, out);
     renderer_.Invalidate();
   }
+  void DeferEndSignals(bool on) override { g_restore.defer_end = on ? 1 : 0; }
+  int EndSignal() override { return g_restore.end_signal; }
 
   void Resume() override {
     if (g_restore.active) return;
@@ -312,15 +255,28 @@ class TerminalBackend : public Backend {
     renderer_.Invalidate();
     Size size = QuerySize(fd_);
     if (size.cols != size_.cols || size.rows != size_.rows) {
-      size_ = size;
+      TakeSize(size);
       resized_ = true;
     }
   }
 
  private:
-  std::string LeaveCursorShape() const {
-    std::string se = Cap("Se");
-    return se.empty() ? Param(Cap("Ss"), 0) : se;
+  // The leave sequence depends on the rows (the cursor ends on the last
+  // one); a signal may need it at any moment, so it never stands half
+  // written: the length is 0 while the bytes change.
+  void PrepareModes() {
+    modes_ = MakeScreenModes(codes_, options_, mouse_, size_.rows);
+    size_t length = std::min(modes_.leave.size(), sizeof(g_restore.bytes));
+    g_restore.length = 0;
+    std::memcpy(g_restore.bytes, modes_.leave.data(), length);
+    g_restore.length = static_cast<sig_atomic_t>(length);
+  }
+
+  void TakeSize(Size size) {
+    size_ = size;
+    renderer_.Invalidate();
+    clear_pending_ = options_.alternate_screen;
+    PrepareModes();
   }
 
   std::optional<Event> NextDecoded(bool timed_out);
@@ -330,11 +286,14 @@ class TerminalBackend : public Backend {
   using Clock = std::chrono::steady_clock;
 
   int fd_;
+  TerminalOptions options_;
+  bool mouse_;
   TerminfoCodes codes_;
   TerminalRenderer renderer_;
   KeyDecoder decoder_;
   Size size_;
-  std::string enter_;
+  ScreenModes modes_;
+  bool clear_pending_ = false;
   Clock::time_point last_byte_{};
   std::chrono::milliseconds esc_timeout_ = EscTimeout();
   std::optional<MouseEvent> last_mouse_;
@@ -375,8 +334,7 @@ bool TerminalBackend::CheckResize() {
   }
   Size size = QuerySize(fd_);
   if (size.cols == size_.cols && size.rows == size_.rows) return false;
-  size_ = size;
-  renderer_.Invalidate();
+  TakeSize(size);
   return true;
 }
 
@@ -405,9 +363,10 @@ std::optional<Event> TerminalBackend::Poll(std::chrono::milliseconds timeout) {
     if (ready > 0 && (fds[1].revents & POLLIN) && CheckResize()) resized_ = true;
     if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) && !ReadInput()) {
       // The terminal hung up: end as a hang-up signal would. A program
-      // that ignores the signal only waits from then on.
+      // that ignores the signal, or ends in its own time, only waits from
+      // then on.
+      if (!gone_) raise(SIGHUP);
       gone_ = true;
-      raise(SIGHUP);
     }
     if (gone_) {
       std::this_thread::sleep_until(deadline);
@@ -423,32 +382,6 @@ bool MakeWinchPipe() {
   for (int fd : g_restore.winch_pipe) {
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     fcntl(fd, F_SETFD, FD_CLOEXEC);
-  }
-  return true;
-}
-
-// Loads the terminfo entry of $TERM for `fd`; a user-facing message when
-// that fails.
-bool LoadTerminfo(int fd, std::string* error) {
-  const char* term = std::getenv("TERM");
-  if (term == nullptr || *term == '\0') {
-    *error = "Pelk needs the terminal type in TERM, which is not set.";
-    return false;
-  }
-  if (cur_term != nullptr) del_curterm(cur_term);
-  int status = 0;
-  if (setupterm(term, fd, &status) != 0) {
-    *error = std::string("Pelk does not know the terminal type \"") + term +
-             "\" (TERM); set TERM to your terminal's name, for example xterm.";
-    return false;
-  }
-  // A full screen is drawn by placing the cursor; a terminal that cannot
-  // (TERM=dumb, a printing terminal) would show a garbled screen.
-  const char* cup = tigetstr(const_cast<char*>("cup"));
-  if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
-    *error = std::string("Pelk cannot draw a screen on the terminal type \"") + term +
-             "\" (TERM): it cannot place the cursor; use a full-screen terminal such as xterm.";
-    return false;
   }
   return true;
 }
@@ -477,22 +410,21 @@ std::unique_ptr<Backend> OpenTerminal(const TerminalOptions& options, std::strin
     return nullptr;
   }
   Size size{};
-  if (!LoadTerminfo(fd, error) || tcgetattr(fd, &g_restore.saved) != 0 || !MakeWinchPipe()) {
+  const char* term = std::getenv("TERM");
+  if (!LoadTerminfo(term ? term : "", fd, error) || tcgetattr(fd, &g_restore.saved) != 0 || !MakeWinchPipe()) {
     if (error->empty()) *error = "Pelk cannot set up the terminal.";
     close(fd);
     return nullptr;
   }
   size = QuerySize(fd);
   if (size.cols < options.min_cols || size.rows < options.min_rows) {
-    *error = "Pelk needs a terminal of at least " + std::to_string(options.min_cols) +
-             " columns and " + std::to_string(options.min_rows) + " rows; this one has " +
-             std::to_string(size.cols) + " x " + std::to_string(size.rows) + ".";
+    *error = TooSmallText({options.min_cols, options.min_rows}, size);
     close(fd);
     return nullptr;
   }
   g_restore.fd = fd;
   InstallHandlersOnce();
-  bool mouse = options.mouse && !Cap("kmous").empty();
+  bool mouse = options.mouse && TerminfoHasMouse();
   auto backend = std::make_unique<TerminalBackend>(fd, options, MonoWanted(), mouse);
   g_open = true;
   if (!backend->Start()) {

@@ -36,6 +36,20 @@ class TerminalCodes {
   /// True when writing the bottom-right cell scrolls the screen (automatic
   /// margins without the xterm wrap delay), so that cell is never written.
   virtual bool LastCellScrolls() const { return false; }
+
+  // Taking the terminal over and giving it back; each empty where the
+  // terminal has no such thing.
+  /// The cursor's shape back to the terminal's own.
+  virtual std::string ResetCursorShape() const { return ""; }
+  /// Clears the screen (in the current background) and homes the cursor.
+  virtual std::string Clear() const { return ""; }
+  /// Into and out of the alternate screen.
+  virtual std::string AlternateScreen(bool /*on*/) const { return ""; }
+  /// Keypad transmit mode on and off.
+  virtual std::string Keypad(bool /*on*/) const { return ""; }
+  /// Saves (true) or restores (false) the cursor's place.
+  virtual std::string SaveCursor(bool /*save*/) const { return ""; }
+  virtual std::string Bell() const { return "\a"; }
 };
 
 /// The ANSI colour number of a DOS colour 0-7 (DOS counts blue first).

@@ -1,12 +1,14 @@
 #include "platform/dos/runtime_error.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/dos/paths.h"
 #include "platform/dos/result.h"
 
 namespace pelk::dos {
@@ -54,10 +56,26 @@ void RunRuntimeCleanups() {
   }
 }
 
+std::string MessagePath(std::string_view path) {
+  if (path.find_first_of("\\/:") == std::string_view::npos) return std::string(path);
+  // The longest front part that exists, then the rest as written.
+  for (std::size_t cut = path.size(); cut != std::string_view::npos && cut > 0;
+       cut = path.find_last_of("\\/", cut - 1)) {
+    Result<std::filesystem::path> host = ResolvePath(path.substr(0, cut));
+    if (!host) continue;
+    std::string text = host->string();
+    std::string rest(path.substr(cut));
+    std::replace(rest.begin(), rest.end(), '\\', '/');
+    if (text.ends_with('/') && rest.starts_with('/')) rest.erase(0, 1);
+    return text + rest;
+  }
+  return std::string(path);
+}
+
 void RuntimeError(int code, std::string_view what, std::string_view path) {
   RunRuntimeCleanups();
   std::string message = "Runtime error " + std::to_string(code) + ": " + std::string(what);
-  if (!path.empty()) message += " " + std::string(path);
+  if (!path.empty()) message += " " + MessagePath(path);
   message += "\n";
   std::fflush(stdout);
   std::fputs(message.c_str(), stderr);

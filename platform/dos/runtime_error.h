@@ -3,6 +3,7 @@
 // handle an error on its own files.
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace pelk::dos {
@@ -13,6 +14,13 @@ namespace pelk::dos {
 /// An empty `path` leaves out the blank before it. A cleanup that ends in a
 /// run-time error of its own runs the remaining cleanups, never itself again.
 [[noreturn]] void RuntimeError(int code, std::string_view what, std::string_view path);
+
+/// The form a path takes in a run-time error: a DOS path, or a host path
+/// with DOS separators in it ("/srv/pelk\MAIL\1A"), becomes the host path
+/// it stands for with "/" only, as far as it exists in the case found on
+/// disk and then as written ("/srv/pelk/MAIL/1A"). A bare name and a path
+/// on a drive that is not mapped stay as they are.
+std::string MessagePath(std::string_view path);
 
 /// RuntimeError with the text of the code (ErrorText) as `what`.
 [[noreturn]] void RuntimeError(int code, std::string_view path);

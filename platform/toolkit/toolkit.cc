@@ -1,6 +1,7 @@
 #include "platform/toolkit/toolkit.h"
 
 #include <algorithm>
+#include <variant>
 
 #include "platform/toolkit/key_codes.h"
 
@@ -161,9 +162,16 @@ KeyInput Toolkit::ReadInput() {
     return key;
   }
   for (;;) {
-    console::Event event = console_.ReadEvent();
-    if (auto key = reader_.TranslateInput(event, screen().Cols(), screen().Rows())) return *key;
+    if (auto key = Translate(console_.ReadEvent())) return *key;
   }
+}
+
+std::optional<KeyInput> Toolkit::Translate(const console::Event& event) {
+  if (std::holds_alternative<console::ResizeEvent>(event)) {
+    if (resize_handler_) resize_handler_();
+    return std::nullopt;
+  }
+  return reader_.TranslateInput(event, screen().Cols(), screen().Rows());
 }
 
 bool Toolkit::KeyPressed() {
@@ -171,7 +179,7 @@ bool Toolkit::KeyPressed() {
   while (console_.EventWaiting()) {
     auto event = console_.ReadEventFor(std::chrono::milliseconds(0));
     if (!event) break;
-    pending_key_ = reader_.TranslateInput(*event, screen().Cols(), screen().Rows());
+    pending_key_ = Translate(*event);
     if (pending_key_) return true;
   }
   return false;

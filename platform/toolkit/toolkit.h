@@ -132,6 +132,10 @@ class Toolkit {
   /// The idle procedure in place (empty when none), so a screen can run
   /// its own work beside it for a while and then put it back.
   const std::function<void()>& Idle() const { return console_.idle(); }
+  /// Runs when the terminal changes size while a key is awaited; the wait
+  /// goes on afterwards. The program measures again (SetRows) and redraws
+  /// what it shows; an empty function removes it.
+  void SetResizeHandler(std::function<void()> handler) { resize_handler_ = std::move(handler); }
   /// Shows the screen and waits for a key or mouse report (key_codes.h):
   /// a character, 128 + a scan code, or a mouse code 128-133.
   int ReadKey();
@@ -162,6 +166,8 @@ class Toolkit {
 
  private:
   void Put(int col, int row, uint8_t ch, int fg, int bg);
+  /// The key an event stands for; a resize runs the resize handler.
+  std::optional<KeyInput> Translate(const console::Event& event);
 
   console::Console& console_;
   KeyReader reader_;
@@ -169,6 +175,7 @@ class Toolkit {
   std::array<std::optional<console::Screen>, kSlots> slots_;
   InputColors input_colors_;
   Clock clock_;
+  std::function<void()> resize_handler_;
 };
 
 }  // namespace pelk::toolkit

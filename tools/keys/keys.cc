@@ -15,6 +15,7 @@
 #include "platform/console/key_names.h"
 #include "platform/console/open_console.h"
 #include "platform/console/terminal_input.h"
+#include "platform/dos/help_version.h"
 #include "platform/toolkit/key_reader.h"
 
 namespace pelk::keys {
@@ -235,7 +236,21 @@ class KeyCheck {
 }  // namespace
 }  // namespace pelk::keys
 
-int main() {
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: pelk-keys\n"
+    "Shows, for every key and mouse event, the bytes the terminal sent, the BIOS key\n"
+    "word Pelk makes of them, the key's name and the mailer's key code. Esc twice\n"
+    "(or Ctrl-C twice) leaves it.\n"
+    "\n"
+    "  --help      this text\n"
+    "  --version   the version\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (pelk::dos::AnswerHelpOrVersion(argc, argv, {"pelk-keys", kUsage})) return 0;
   pelk::console::ConsoleOptions options;
   options.shared_screen = false;
   options.cols = 0;  // the whole terminal

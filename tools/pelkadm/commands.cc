@@ -28,7 +28,8 @@ constexpr std::string_view kUsage =
     "  send TARGET TEXT    send a broadcast message to a connection number, or to\n"
     "                      every connection of a login name\n"
     "  server [NAME]       show or set the server name\n"
-    "  whoami              show this station as the programs see it\n";
+    "  whoami              show this station as the programs see it\n"
+    "  --help, --version   this text, the version\n";
 
 using Command = int (*)(const Invocation&);
 
@@ -62,6 +63,8 @@ std::filesystem::path EntryNoCase(const std::filesystem::path& folder, std::stri
 }
 
 }  // namespace
+
+std::string_view Usage() { return kUsage; }
 
 int Invocation::Fail(const std::string& message) const {
   err << "pelkadm: " << message << "\n";

@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/netware/file_server.h"
@@ -21,6 +22,9 @@ inline constexpr int kExitUsage = 2;    ///< bad arguments
 /// The first object ID useradd hands out; later ones count up from the
 /// highest in use.
 inline constexpr uint32_t kFirstObjectId = 0x01000001;
+
+/// The --help text.
+std::string_view Usage();
 
 /// Runs `pelkadm <args>` (args without the program name). Normal output
 /// goes to `out`, one-line errors starting "pelkadm: " to `err`.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <ctime>
 #include <map>
 #include <sstream>
 
@@ -240,7 +241,14 @@ TEST_F(PelkadmTest, SendReachesEveryConnectionOfALogin) {
   EXPECT_EQ(reply[0], 58);
 
   std::string conns = Pelkadm({"conns"}).out;
-  EXPECT_EQ(conns.substr(0, conns.find('\n')), "CONN  LOGIN   LOGIN TIME       NODE ADDRESS");
+  EXPECT_EQ(conns.substr(0, conns.find('\n')), "CONN  LOGIN   LOGIN TIME         NODE ADDRESS");
+  // The whole year, as a person reads it (the record keeps years since 1900).
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const std::string year = "-" + std::to_string(1900 + local.tm_year) + " ";
+  EXPECT_NE(conns.find("\n   1  JSMITH  "), std::string::npos);
+  EXPECT_EQ(conns.substr(conns.find("\n   1  JSMITH  ") + 15, 17).find(year), 6u) << conns;
   EXPECT_NE(conns.find("\n   1  JSMITH  "), std::string::npos);
   EXPECT_NE(conns.find("  00001B023A4C\n   2  JSMITH"), std::string::npos);
   EXPECT_NE(conns.find("\n   3  BOB     "), std::string::npos);

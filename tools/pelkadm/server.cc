@@ -70,11 +70,12 @@ int Conns(const Invocation& call) {
   std::vector<ConnectionRecord> records = volume->server.connections().List();
   size_t login_width = 5;
   for (const ConnectionRecord& record : records) login_width = std::max(login_width, record.login_name.size());
-  call.out << std::left << "CONN  " << std::setw(login_width) << "LOGIN" << "  LOGIN TIME       NODE ADDRESS\n";
+  call.out << std::left << "CONN  " << std::setw(login_width) << "LOGIN" << "  LOGIN TIME         NODE ADDRESS\n";
   for (const ConnectionRecord& record : records) {
-    const std::string time = record.object_id == 0 ? "" : netware::LoginTimeText(std::span(record.login_time).first<5>());
+    const std::string time =
+        record.object_id == 0 ? "" : netware::LoginTimeTextFullYear(std::span(record.login_time).first<5>());
     call.out << std::setw(4) << std::right << record.number << std::left << "  " << std::setw(login_width)
-             << record.login_name << "  " << std::setw(15) << time << "  " << netware::NodeAddressText(record.node)
+             << record.login_name << "  " << std::setw(17) << time << "  " << netware::NodeAddressText(record.node)
              << "\n";
   }
   return kExitOk;

@@ -9,11 +9,26 @@
 #include <iostream>
 #include <vector>
 
+#include "platform/dos/help_version.h"
 #include "platform/netware/process_shell.h"
 #include "tools/start/setup.h"
 
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: pelk-start [MAIL PARAMETERS]\n"
+    "Sets up the volume PELKROOT names (else drive Z:, ~/.local/share/pelk) when it\n"
+    "is missing, adds you as its user and installs the programs there, then runs\n"
+    "mail with the parameters given. ./dev start runs it.\n"
+    "\n"
+    "  --help      this text\n"
+    "  --version   the version\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace pelk;
+  if (dos::AnswerHelpOrVersion(argc, argv, {"pelk-start", kUsage})) return 0;
   std::error_code error;
   std::filesystem::path bin_dir = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
   if (error) bin_dir = std::filesystem::absolute(argv[0]).parent_path();

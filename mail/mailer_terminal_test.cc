@@ -1,0 +1,111 @@
+// The mailer on a terminal that changes under it: resizes in both
+// directions, a terminal too small for a while, and what the idle work may
+// draw while a message is on the screen.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "mail/test_mailer_fixture.h"
+#include "platform/toolkit/key_codes.h"
+
+namespace pelk::mail {
+namespace {
+
+using testing::MailerTest;
+using testing::Message;
+using testing::WriteFile;
+
+constexpr console::KeyWord kDel = console::KeyWord::Of(0x53, 0);
+constexpr console::KeyWord kF3 = console::KeyWord::Of(0x3D, 0);
+
+std::string Messages(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += Message("m" + std::to_string(i));
+  return text;
+}
+
+std::string TextOf(const console::Screen& screen, int col, int row, int length) {
+  std::string out;
+  for (int i = 0; i < length; ++i) out += static_cast<char>(screen.Get(col - 1 + i, row - 1).ch);
+  return out;
+}
+
+TEST_F(MailerTest, ResizesRedrawTheFrameAndListAndATooSmallTerminalWaits) {
+  WriteFile(mailbox(), Messages(40));
+  WriteFile(mail_dir() / "MAILER.CFG", "EGAMODE Y\r\n");
+  Start(50);
+  console_->set_minimum_size({80, 25});
+  ASSERT_EQ(mailer_->rows(), 50);
+  backend_->Resize({80, 25}).Snapshot();
+  backend_->Resize({70, 20}).Snapshot().Key(kDel).Snapshot();  // Del while nothing is seen
+  backend_->Resize({100, 40}).Snapshot();
+  backend_->Resize({80, 50}).Snapshot().Key(kF3);
+  mailer_->RunMainLoop();
+
+  const std::vector<console::Screen>& shown = backend_->Snapshots();
+  ASSERT_EQ(shown.size(), 5u);
+  struct Step {
+    int snapshot;
+    int rows;  // the mailer's rows at this terminal size
+  } whole[] = {{0, 25}, {3, 25}, {4, 50}};
+  for (const Step& step : whole) {
+    SCOPED_TRACE("snapshot " + std::to_string(step.snapshot));
+    const console::Screen& s = shown[step.snapshot];
+    const int r = step.rows;
+    const int page = r - 14;  // the header window is on
+    ASSERT_EQ(s.Rows(), r);
+    EXPECT_EQ(s.Get(0, r - 1).ch, 200) << "bottom border";
+    EXPECT_EQ(s.Get(79, r - 1).ch, 188);
+    EXPECT_EQ(TextOf(s, 4, r - 2, 8), "f1: Help");
+    EXPECT_EQ(TextOf(s, 4, r - 1, 11), "f2: Compose");
+    EXPECT_EQ(TextOf(s, 3, 7, 2), "1 ");
+    EXPECT_EQ(TextOf(s, 3, 7 + page - 1, 2), std::to_string(page).substr(0, 2));
+    EXPECT_EQ(TextOf(s, 3, r - 5, 4), "m40@") << "header window";
+  }
+  for (int snapshot : {1, 2}) {
+    SCOPED_TRACE("snapshot " + std::to_string(snapshot));
+    EXPECT_EQ(shown[snapshot].Cols(), 70);
+    std::string all;
+    for (int row = 1; row <= 20; ++row) all += TextOf(shown[snapshot], 1, row, 70);
+    EXPECT_NE(all.find("needs a terminal of at least 80 columns and"), std::string::npos);
+  }
+  EXPECT_FALSE(mailer_->index().Entry(40).delete_mark) << "Del was typed blind";
+  EXPECT_FALSE(mailer_->changes_pending());
+}
+
+TEST_F(MailerTest, TheClockLeavesAMessageOnTheScreenAlone) {
+  WriteFile(mailbox(), Message("m1", 2, "X-Note: " + std::string(70, 'z') + "\n"));
+  Start();
+  // Seconds go by while the message waits for its last key.
+  backend_->Wait(std::chrono::seconds(3)).Snapshot().Type("x");
+  Keys({toolkit::kEnter});
+  const console::Screen& page = backend_->Snapshots().at(0);
+  EXPECT_EQ(TextOf(page, 1, 3, 8), "X-Note: ");
+  EXPECT_EQ(TextOf(page, 71, 3, 8), "zzzzzzzz");
+  IdleFor(1);
+  EXPECT_EQ(Text(71, 3, 3), "10:") << "the clock again once the message is gone";
+}
+
+TEST_F(MailerTest, AHangUpWhileAMessageIsShownEndsAsTheQuitKeyDoes) {
+  WriteFile(mailbox(), Messages(2));
+  Start();
+  Keys({toolkit::kDel});  // the newest: marked, to be written back
+  WriteFile(mail_dir() / "JO.NEW", "half a message\r\n");
+  WriteFile(mail_dir() / "JO.bak", "its backup\r\n");
+  // As `mail` does: the end handler runs the exit steps.
+  console_->SetEndHandler([this] { mailer_->EndOnSignal(); });
+  backend_->Wait(std::chrono::seconds(1)).Signal(SIGHUP).Type("x");
+  EXPECT_EXIT(Keys({toolkit::kEnter}), ::testing::KilledBySignal(SIGHUP), "");
+  for (const char* name : {"JO.TMP", "JO.NEW", "JO.bak", "JO.LCK"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(std::filesystem::exists(mail_dir() / name));
+  }
+  const std::string box = testing::ReadFile(mailbox());
+  EXPECT_EQ(box.find("m2@"), std::string::npos) << "the deletion was written back";
+  EXPECT_NE(box.find("m1@"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pelk::mail
