@@ -93,6 +93,27 @@ TEST_F(SetupTest, ATextIsTypedAndEscLeavesTheFileAsItWas) {
   EXPECT_TRUE(Has("Hostname:  pelk.example")) << Config();
 }
 
+TEST_F(SetupTest, AControlKeyTypedIntoAFieldIsStoredAsABlank) {
+  // A Ctrl-Z in MAILER.CFG ends the file for every reader, and a Ctrl-J
+  // starts a line of its own: the settings after it would be lost.
+  tree_.Write("MAIL/1A/MAILER.CFG", "REALNAME Jo\r\nCOLOR N\r\nADD-ON: FILE 1 clock\r\n");
+  Key(kDown, 0).Key(kEnter, 13);
+  Key(0x2C, 26).Key(0x24, 10);
+  backend_->Type("X");
+  Key(kEnter, 13).Key(kF10, 0);
+  EXPECT_EQ(Run(EditPage), 0);
+  Key(kEnter, 13).Key(kDown, 0).Key(kEnter, 13);
+  backend_->Type("A");
+  Key(0x2C, 26);
+  backend_->Type("B");
+  Key(kEnter, 13).Key(kF10, 0).Key(kF10, 0);
+  EXPECT_EQ(Run(EditAddOns), 0);
+  EXPECT_TRUE(Has("Realname:  Jo  X")) << Config();
+  EXPECT_TRUE(Has("ADD-ON: DESC 1 A B")) << Config();
+  EXPECT_EQ(Config().find('\x1A'), std::string::npos);
+  EXPECT_TRUE(Has("Color:     No  (Displayed in Black&White)"));
+}
+
 TEST_F(SetupTest, AFreshVolumeStartsFromTheSiteDefault) {
   tree_.Write("PELK/default.cfg", "Editor:    \\PELK\\dr\r\nColor:     AutoDetect\r\n");
   Key(kF10, 0);
