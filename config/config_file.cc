@@ -132,13 +132,15 @@ std::optional<FileError> LoadConfiguration(Configuration& config, const Environm
 }
 
 std::optional<FileError> SaveConfiguration(const Configuration& config, const Environment& env,
-                                           std::string_view today) {
+                                           std::string_view today,
+                                           const std::vector<std::string>& cleared_lines) {
   const std::string path = ConfigPath(env, config);
   dos::Result<fs::path> target = TargetOf(path);
   if (!target) return ErrorFor(target.error(), path);
-  std::vector<std::string> kept;
+  std::vector<std::string> kept = cleared_lines;
   if (dos::Result<std::vector<std::string>> old = dos::ReadAllLines(target->string())) {
-    kept = GatewayLines(*old);
+    const std::vector<std::string> gateway = GatewayLines(*old);
+    kept.insert(kept.end(), gateway.begin(), gateway.end());
   }
   // Written beside the old file and put in its place in one rename once on
   // disk, so a stop half-way never leaves a cut-off configuration.

@@ -264,7 +264,11 @@ std::optional<FileError> LoadConfiguration(Configuration& config, const Environm
 /// Writes MAILER.CFG anew in its fixed layout with CR LF line ends, keeping
 /// the gateway lines of the file it replaces. `today` is the date text. The
 /// new file replaces the old one in one rename once its data is on disk.
+/// `cleared_lines` go behind the layout: lines that empty a key the layout
+/// leaves out when it is empty, for a reader that reads the file over the
+/// values it has in memory (the mailer after the setup programs).
 std::optional<FileError> SaveConfiguration(const Configuration& config, const Environment& env,
-                                           std::string_view today);
+                                           std::string_view today,
+                                           const std::vector<std::string>& cleared_lines = {});
 
 }  // namespace pelk::config

@@ -6,6 +6,7 @@
 #include "mailbox/mailbox_rewrite.h"
 #include "platform/dos/files.h"
 #include "platform/toolkit/key_codes.h"
+#include "platform/netware/text_codec.h"
 #include "screen/status_line.h"
 
 namespace pelk::mail {
@@ -284,8 +285,11 @@ void Mailer::ChooseMailFile(const std::string& chosen) {
   } else {
     config_.mailbox_name = chosen;
     std::size_t slash = chosen.find_last_of("\\/");
-    config_.display_name = slash == std::string::npos ? chosen : chosen.substr(slash + 1);
-    config_.lock_name = config_.display_name.substr(0, config_.display_name.find('.'));
+    const std::string file = slash == std::string::npos ? chosen : chosen.substr(slash + 1);
+    // The host name is UTF-8; the screen shows code page 437. The lock file
+    // is named after the file as it is on disk.
+    config_.display_name = netware::emu::Utf8ToCp437(file);
+    config_.lock_name = file.substr(0, file.find('.'));
     config_.other_mail_file = config_.mailbox_name != config::MailboxNameFor(config_.user.str());
   }
   modal_ = was_modal;

@@ -136,7 +136,9 @@ void Mailer::DrawFrame() {
   tk_.DrawBox(1, 1, 80, r, p.highlight.fg, p.highlight.bg,
               config_.window_mode ? toolkit::BoxStyle::kBlank : toolkit::BoxStyle::kDouble, true);
   tk_.WriteCentered(2, p.highlight.fg, p.highlight.bg, kTitle);
-  tk_.WriteAt(3, 2, p.normal.fg, p.normal.bg, config_.display_name);
+  // A chosen file's name may be long: it stops a column before the title.
+  const int room = toolkit::Toolkit::CenteredColumn(1, 80, static_cast<int>(kTitle.size())) - 4;
+  tk_.WriteAt(3, 2, p.normal.fg, p.normal.bg, config_.display_name.substr(0, static_cast<std::size_t>(room)));
   const std::string& host = config_.host.str();
   tk_.WriteAt(79 - static_cast<int>(host.size()), 2, p.normal.fg, p.normal.bg, host);
   tk_.WriteCentered(3, p.normal.fg, p.normal.bg, tk_.DateText());

@@ -340,6 +340,21 @@ TEST_F(MailerTest, TheDiagnosticDisplayShowsThePositionThriceAndGoesWhenTurnedOf
   EXPECT_EQ(Text(3, 3, 15), "1 message      ");
 }
 
+TEST_F(MailerTest, ALongOrAccentedMailFileNameIsShownInTheCodePageBeforeTheTitle) {
+  // Host names are UTF-8 and may be long; the top row shows the code page
+  // and leaves the title its place, while the file itself is the whole name.
+  const std::string name = "\xC3\x9C" "berweisungen-und-Rechnungen-2024.MSG";
+  WriteFile(mail_dir() / name, testing::Message("a"));
+  Start();
+  const std::string title = Text(28, 2, 24);  // a blank, then the title
+  mailer_->ChooseMailFile(name);
+  mailer_->ReadMailbox();
+  EXPECT_EQ(Text(3, 3, 9), "1 message");
+  EXPECT_EQ(Text(3, 2, 13), "\x9A" "berweisungen");
+  EXPECT_EQ(Text(28, 2, 24), title);
+  EXPECT_EQ(mailer_->MailboxPath().filename(), name);
+}
+
 TEST_F(MailerTest, TheDiagnosticDisplayShowsTheKeyAndTheEntrysLines) {
   WriteFile(mailbox(), testing::Message("a"));
   Start();

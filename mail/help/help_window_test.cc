@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+
 #include "mail/context/command_test_fixture.h"
 #include "mail/help/help_file.h"
 #include "platform/toolkit/key_codes.h"
@@ -121,6 +126,44 @@ TEST_F(HelpTest, PagesAndThePageLongerThanTheWindow) {
   std::string expected;
   for (int i = 1; i <= 17; ++i) expected += "line " + std::to_string(i) + "\n";
   EXPECT_EQ(seen_[0], expected + "line 20\n[ESC] = Exit");
+}
+
+// The volume's own help file, as pelkadm installs it: every marker starts a
+// word (a "^" inside one is shown as a blank and leads nowhere), every link
+// names a topic of the file, and every page fits the 18 text rows of a
+// 25-row screen, so that no line of it is lost there.
+TEST_F(HelpTest, TheVolumesHelpFileHoldsItsLinksAndFitsTheWindow) {
+  const char* bin = std::getenv("PELK_BIN");
+  std::ifstream shipped(std::string(bin ? bin : ".") + "/LAN_PELK.HLP", std::ios::binary);
+  ASSERT_TRUE(shipped) << "LAN_PELK.HLP is missing beside the programs";
+  std::stringstream whole;
+  whole << shipped.rdbuf();
+  tree_.Write("PELK/LAN_PELK.HLP", whole.str());
+
+  std::set<std::string> topics;
+  std::vector<std::string> text;
+  for (std::string line; std::getline(whole, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.starts_with("~B,")) topics.insert(line.substr(3));
+    else if (!line.starts_with(";") && !line.starts_with("~")) text.push_back(line);
+  }
+  for (const std::string& line : text) {
+    for (std::size_t at = line.find('^'); at != std::string::npos; at = line.find('^', at + 1)) {
+      EXPECT_TRUE(at == 0 || line[at - 1] == ' ') << "a \"^\" inside a word: " << line;
+    }
+  }
+  for (const std::string& topic : topics) {
+    for (int page = 1;; ++page) {
+      SCOPED_TRACE(topic + " page " + std::to_string(page));
+      dos::Result<HelpPage> found = FindHelpPage("Z:\\PELK\\LAN_PELK.HLP", topic, page, kHelpMaxLines);
+      ASSERT_TRUE(found);
+      EXPECT_LE(found->lines.size(), 18u);
+      for (const HelpWord& link : HelpLinks(found->lines)) {
+        EXPECT_TRUE(topics.count(link.topic)) << "the link " << link.topic << " leads to no topic";
+      }
+      if (page >= found->page_count) break;
+    }
+  }
 }
 
 TEST_F(HelpTest, ATopicThatIsNotThereSaysSo) {

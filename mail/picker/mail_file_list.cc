@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/netware/text_codec.h"
+
 namespace pelk::mail {
 
 namespace {
@@ -91,12 +93,15 @@ void SortMailFiles(std::vector<MailFileEntry>& entries, SortKey key) {
   }
 }
 
+// Host names are UTF-8; the box shows code page 437, one column a character.
 std::string ShownFileName(const MailFileEntry& entry) {
-  std::string whole = entry.FileName();
+  const std::string name = netware::emu::Utf8ToCp437(entry.name);
+  const std::string whole_extension = netware::emu::Utf8ToCp437(entry.extension);
+  const std::string whole = whole_extension.empty() ? name : name + "." + whole_extension;
   if (whole.size() <= kNameColumns) return whole;
-  const std::string extension = entry.extension.substr(0, kShownExtension);
+  const std::string extension = whole_extension.substr(0, kShownExtension);
   const std::size_t tail = extension.empty() ? 0 : extension.size() + 1;
-  std::string shown = entry.name.substr(0, kNameColumns - tail - 1) + "~";
+  std::string shown = name.substr(0, kNameColumns - tail - 1) + "~";
   return extension.empty() ? shown : shown + "." + extension;
 }
 

@@ -49,7 +49,8 @@ bool ComesAfter(const MailFileEntry& a, const MailFileEntry& b, SortKey key);
 /// sorted as it is).
 void SortMailFiles(std::vector<MailFileEntry>& entries, SortKey key);
 
-/// The name as the picker shows it in 12 columns: FileName() when it fits,
+/// The name as the picker shows it in 12 columns, in code page 437 (the
+/// host name is UTF-8): FileName() when it fits,
 /// else the name cut with a "~" before the point and the extension (at
 /// most three of its characters), so a cut name never looks like another
 /// whole one.

@@ -77,12 +77,19 @@ TEST(MailFileListTest, LinesInBothModes) {
   MailFileEntry morning = Entry("archive2023", "MSG", 0, 9, 1);
   morning.date_time = static_cast<std::uint32_t>(dos::PackDosDate(1999, 1, 31)) << 16 | dos::PackDosTime(9, 7, 0);
   MailFileEntry bare = Entry("averyverylongname", "", 5, 0, 1);
+  // Host names are UTF-8; the box shows code page 437, a character a column.
+  MailFileEntry accented = Entry("Gr\xC3\xBC\xC3\x9F" "e", "MSG", 7, 10, 1);
+  MailFileEntry long_accented = Entry("\xC3\x9C" "berweisungen", "MSG", 7, 10, 1);
   const Case cases[] = {
       {"13:05 is 1:05 p", afternoon, " ALICE.MSG       4711    Dec 02,2026     1:05p     A ", " ALICE.MSG    "},
       {"12:30 is 12:30 p", noon, " NOTES.MSG         12    Dec 12,2026    12:30p  R  A ", " NOTES.MSG    "},
       {"9:07 is 9:07 a; a long name is cut with a mark", morning,
        " archive~.MSG       0    Jan 31,1999     9:07a     A ", " archive~.MSG "},
       {"no extension", bare, " averyverylo~       5    Dec 12,2026     0:00a     A ", " averyverylo~ "},
+      {"a UTF-8 name in the code page", accented, " Gr\x81\xE1" "e.MSG          7    Dec 12,2026    10:00a     A ",
+       " Gr\x81\xE1" "e.MSG    "},
+      {"a long UTF-8 name cut by characters", long_accented,
+       " \x9A" "berwei~.MSG       7    Dec 12,2026    10:00a     A ", " \x9A" "berwei~.MSG "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -22,6 +22,17 @@ int FormTop(const toolkit::Toolkit& tk, std::size_t fields) {
   return std::max(2, (tk.Rows() - static_cast<int>(fields) - 2) / 2 + 1);
 }
 
+// The line field takes control keys as characters (Ctrl-Z, Ctrl-J), as the
+// DOS field did; in MAILER.CFG a Ctrl-Z ends the file for every reader and a
+// line end starts a line of its own, so the settings after it would be
+// lost. They are kept as blanks.
+std::string WithoutControls(std::string text) {
+  for (char& ch : text) {
+    if (static_cast<unsigned char>(ch) < 0x20) ch = ' ';
+  }
+  return text;
+}
+
 std::string Shown(const std::string& value) {
   return value.size() > kValueWidth ? value.substr(0, kValueWidth - 1) + '\xAF' : value;
 }
@@ -37,7 +48,7 @@ void Change(toolkit::Toolkit& tk, const screen::Palette& palette, FormField& fie
   screen::ReadLine(tk, kValueCol, row, kValueWidth, std::clamp(field.maximum, 1, 255), palette.status.fg,
                    palette.status.bg, text);
   tk.CursorOff();
-  field.value = text;
+  field.value = WithoutControls(text);
 }
 
 }  // namespace

@@ -21,12 +21,13 @@ int RunSetup(SetupRun& run, const Editor& edit, std::string* problem) {
     *problem = *error;
     return 1;
   }
+  const config::Configuration loaded = config;
   const console::Screen before = run.tk.CopyScreen();
   const bool changed = edit(run.tk, run.options, config);
   run.tk.PutBack(before);
   run.tk.Present();
   if (!changed) return 0;
-  if (auto error = SaveUserConfiguration(config, run.env, run.tk.DateText())) {
+  if (auto error = SaveUserConfiguration(loaded, config, run.env, run.tk.DateText())) {
     *problem = *error;
     return 1;
   }

@@ -43,10 +43,32 @@ std::optional<std::string> LoadUserConfiguration(config::Configuration& config,
   return std::nullopt;
 }
 
-std::optional<std::string> SaveUserConfiguration(const config::Configuration& config,
-                                                 const config::Environment& env,
-                                                 std::string_view today) {
-  if (auto error = config::SaveConfiguration(config, env, today)) return Problem(*error);
+std::vector<std::string> ClearedLines(const config::Configuration& loaded, const config::Configuration& edited) {
+  std::vector<std::string> lines;
+  auto cleared = [&lines](std::string_view was, std::string_view now, std::string line) {
+    if (!was.empty() && now.empty()) lines.push_back(std::move(line));
+  };
+  cleared(loaded.edit.view(), edited.edit.view(), "Editor:");
+  cleared(loaded.view.view(), edited.view.view(), "Viewer:");
+  cleared(loaded.signature.view(), edited.signature.view(), "Signature:");
+  for (int n = 1; n <= config::kAddOnSlots; ++n) {
+    const config::AddOnEntry& was = loaded.add_ons[static_cast<std::size_t>(n - 1)];
+    const config::AddOnEntry& now = edited.add_ons[static_cast<std::size_t>(n - 1)];
+    const std::string slot = " " + std::to_string(n);
+    cleared(was.file.view(), now.file.view(), "ADD-ON: FILE" + slot);
+    cleared(was.desc.view(), now.desc.view(), "ADD-ON: DESC" + slot);
+    cleared(was.parm.view(), now.parm.view(), "ADD-ON: PARM" + slot);
+    if (was.comp == "Y" && now.comp != "Y") lines.push_back("ADD-ON: COMP" + slot + " N");
+  }
+  return lines;
+}
+
+std::optional<std::string> SaveUserConfiguration(const config::Configuration& loaded,
+                                                 const config::Configuration& edited,
+                                                 const config::Environment& env, std::string_view today) {
+  if (auto error = config::SaveConfiguration(edited, env, today, ClearedLines(loaded, edited))) {
+    return Problem(*error);
+  }
   return std::nullopt;
 }
 

@@ -33,11 +33,20 @@ std::optional<std::string> LoadUserConfiguration(config::Configuration& config,
                                                  const config::Environment& env,
                                                  const config::UserIdentity& identity);
 
-/// Writes MAILER.CFG in the mailer's layout (its gateway lines kept); a
-/// message for the user when it cannot be written.
-std::optional<std::string> SaveUserConfiguration(const config::Configuration& config,
-                                                 const config::Environment& env,
-                                                 std::string_view today);
+/// The lines that empty what the user cleared (`loaded` is the file as read,
+/// `edited` the values kept) where the mailer's layout leaves the key out:
+/// EDIT, VIEW, SIGNATURE, and an add-on's FILE, DESC, PARM and COMP. The
+/// mailer reads the file again over the values in memory, where a missing
+/// key keeps its value; without these it would go on using a cleared
+/// viewer or add-on and write it back at its next save.
+std::vector<std::string> ClearedLines(const config::Configuration& loaded, const config::Configuration& edited);
+
+/// Writes MAILER.CFG in the mailer's layout (its gateway lines kept), with
+/// the ClearedLines of what the user cleared; a message for the user when
+/// it cannot be written.
+std::optional<std::string> SaveUserConfiguration(const config::Configuration& loaded,
+                                                 const config::Configuration& edited,
+                                                 const config::Environment& env, std::string_view today);
 
 /// The program's title on row 1, unless "/A" asked for none.
 void DrawBanner(toolkit::Toolkit& tk, const screen::Palette& palette, const SetupOptions& options,

@@ -93,6 +93,27 @@ TEST_F(SetupTest, ATextIsTypedAndEscLeavesTheFileAsItWas) {
   EXPECT_TRUE(Has("Hostname:  pelk.example")) << Config();
 }
 
+TEST_F(SetupTest, AControlKeyTypedIntoAFieldIsStoredAsABlank) {
+  // A Ctrl-Z in MAILER.CFG ends the file for every reader, and a Ctrl-J
+  // starts a line of its own: the settings after it would be lost.
+  tree_.Write("MAIL/1A/MAILER.CFG", "REALNAME Jo\r\nCOLOR N\r\nADD-ON: FILE 1 clock\r\n");
+  Key(kDown, 0).Key(kEnter, 13);
+  Key(0x2C, 26).Key(0x24, 10);
+  backend_->Type("X");
+  Key(kEnter, 13).Key(kF10, 0);
+  EXPECT_EQ(Run(EditPage), 0);
+  Key(kEnter, 13).Key(kDown, 0).Key(kEnter, 13);
+  backend_->Type("A");
+  Key(0x2C, 26);
+  backend_->Type("B");
+  Key(kEnter, 13).Key(kF10, 0).Key(kF10, 0);
+  EXPECT_EQ(Run(EditAddOns), 0);
+  EXPECT_TRUE(Has("Realname:  Jo  X")) << Config();
+  EXPECT_TRUE(Has("ADD-ON: DESC 1 A B")) << Config();
+  EXPECT_EQ(Config().find('\x1A'), std::string::npos);
+  EXPECT_TRUE(Has("Color:     No  (Displayed in Black&White)"));
+}
+
 TEST_F(SetupTest, AFreshVolumeStartsFromTheSiteDefault) {
   tree_.Write("PELK/default.cfg", "Editor:    \\PELK\\dr\r\nColor:     AutoDetect\r\n");
   Key(kF10, 0);
@@ -124,6 +145,43 @@ TEST_F(SetupTest, TheAddOnManagerFillsASlot) {
   EXPECT_TRUE(Has("ADD-ON: SCAN 2 233"));
   EXPECT_TRUE(Has("ADD-ON: FILE 1 clock"));
   EXPECT_TRUE(Has("Color:     No  (Displayed in Black&White)"));
+}
+
+TEST_F(SetupTest, AClearedValueIsClearedForTheMailerThatReadsTheFileAgain) {
+  // The mailer reads MAILER.CFG again over the values it has in memory, and
+  // a key missing from the file keeps its value there: a viewer or an
+  // add-on cleared here must be cleared by a line of its own, or the mailer
+  // would go on using it and write it back at its next save.
+  const std::string before =
+      "VIEW less\r\nSIGNATURE sig.txt\r\nADD-ON: FILE 1 clock\r\nADD-ON: DESC 1 The clock\r\n"
+      "ADD-ON: PARM 1 -x\r\nADD-ON: COMP 1 Y\r\nADD-ON: FILE 2 calc\r\n";
+  tree_.Write("MAIL/1A/MAILER.CFG", before);
+  tree_.Write("MAIL/1A/BEFORE.CFG", before);
+  config::Configuration mailer;
+  ASSERT_FALSE(config::ReadConfigurationFile(mailer, "Z:\\MAIL\\1A\\BEFORE.CFG"));
+  for (int i = 0; i < 4; ++i) Key(kDown, 0);
+  Key(kEnter, 13);  // Viewer command
+  for (int i = 0; i < 4; ++i) Key(0x0E, 8);
+  Key(kEnter, 13).Key(kF10, 0);
+  EXPECT_EQ(Run(EditPage), 0);
+  ASSERT_FALSE(config::ReadConfigurationFile(mailer, "Z:\\MAIL\\1A\\MAILER.CFG"));
+  EXPECT_EQ(mailer.view.str(), "") << Config();
+  EXPECT_EQ(mailer.signature.str(), "sig.txt");
+
+  Key(kEnter, 13);  // slot 1
+  for (int field = 0; field < 3; ++field) {
+    Key(kEnter, 13);
+    for (int i = 0; i < 9; ++i) Key(0x0E, 8);
+    Key(kEnter, 13).Key(kDown, 0);
+  }
+  Key(kEnter, 13).Key(kF10, 0).Key(kF10, 0);  // colour switches: N
+  EXPECT_EQ(Run(EditAddOns), 0);
+  ASSERT_FALSE(config::ReadConfigurationFile(mailer, "Z:\\MAIL\\1A\\MAILER.CFG"));
+  EXPECT_EQ(mailer.add_ons[0].file.str(), "") << Config();
+  EXPECT_EQ(mailer.add_ons[0].desc.str(), "");
+  EXPECT_EQ(mailer.add_ons[0].parm.str(), "");
+  EXPECT_NE(mailer.add_ons[0].comp.str(), "Y");
+  EXPECT_EQ(mailer.add_ons[1].file.str(), "calc");
 }
 
 TEST_F(SetupTest, AnUnreadableConfigurationIsTold) {
