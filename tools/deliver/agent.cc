@@ -166,6 +166,7 @@ Fate Agent::Decide(Message& m) {
     if (!owner.ok()) return Keep(m, "cannot take on the rights of the owner of the directory");
     text = queue::ReadPlainFileLines(m.job.text);
     envelope = queue::ReadEnvelope(m.job.envelope);
+    m.text_identity = mail::IdentityOf(m.job.text);
   }
   if (!text) {
     return Keep(m, "cannot read " + m.job.text.filename().string() + " (" +

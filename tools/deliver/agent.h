@@ -79,6 +79,9 @@ class Agent {
     std::string label;   // "<directory>/<n>" for the log
     std::string sender;  // envelope line 2, or "" when unknown
     std::vector<std::string> lines;
+    // The job's text file, taken when it is read: the journal names the job
+    // by it, and later, with a recipient's rights, it may be out of sight.
+    mail::FileIdentity text_identity;
   };
   void ClearLoneEnvelopes(const std::filesystem::path& directory);
   Fate Decide(Message& m);

@@ -79,7 +79,7 @@ mail::AppendSteps Agent::JournalSteps(const fs::path& mail_directory, const std:
   mail::AppendSteps steps;
   const Message& m = *current_;
   steps.before_write = [this, &m, mail_directory, login](int fd, off_t at, std::string_view bytes) {
-    AppendIntent intent{m.directory, m.job.number, mail::IdentityOf(m.job.text), mail_directory, login,
+    AppendIntent intent{m.directory, m.job.number, m.text_identity, mail_directory, login,
                         mail::IdentityOf(fd), at, std::string(bytes), false};
     return journal_.Begin(intent) ? 0 : (errno ? errno : EIO);
   };

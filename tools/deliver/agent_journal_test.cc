@@ -42,34 +42,56 @@ class AgentJournalTest : public ::testing::Test {
     ASSERT_TRUE(journal.Begin(intent));
   }
 
+  // Jobs 1 to 3 queued; an agent killed once job 1 is in the mailbox, before
+  // the job is removed; then a whole run: each message stands there once.
+  void KillAfterTheFirstAppendAndRunAgain() {
+    for (int n = 1; n <= 3; ++n) volume_.PutJob("ME", n, kEnvelope, Text(n));
+    pid_t agent = ::fork();
+    if (agent == 0) {
+      AgentOptions options = Options();
+      options.after_append = [] { ::raise(SIGKILL); };
+      Agent(options).RunOnce();
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(agent, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "killed between the append and the removal";
+    ASSERT_EQ(TestVolume::Count(volume_.Mailbox("JSMITH"), "\r\nBody "), 1);
+
+    PassCounts counts = Agent(Options()).RunOnce();
+    EXPECT_EQ(counts.delivered, 2);
+    const std::string mailbox = volume_.Mailbox("JSMITH");
+    for (int n = 1; n <= 3; ++n) {
+      SCOPED_TRACE(n);
+      EXPECT_EQ(TestVolume::Count(mailbox, "\r\nBody " + std::to_string(n) + "\r\n"), 1);
+      EXPECT_FALSE(volume_.HasJob("ME", n));
+    }
+    ASSERT_FALSE(log_.empty());
+    EXPECT_EQ(log_.front(), "1A/1: was delivered to JSMITH before the agent stopped; job removed");
+    EXPECT_EQ(TestVolume::Read(volume_.root() / "SYSTEM" / "DELIVER.JNL"), "");
+  }
+
   TestVolume volume_;
   std::vector<std::string> log_;
 };
 
 TEST_F(AgentJournalTest, AnAgentKilledBeforeRemovingTheJobDeliversItOnce) {
-  for (int n = 1; n <= 3; ++n) volume_.PutJob("ME", n, kEnvelope, Text(n));
-  pid_t agent = ::fork();
-  if (agent == 0) {
-    AgentOptions options = Options();
-    options.after_append = [] { ::raise(SIGKILL); };
-    Agent(options).RunOnce();
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(agent, &status, 0);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "killed between the append and the removal";
-  ASSERT_EQ(TestVolume::Count(volume_.Mailbox("JSMITH"), "\r\nBody "), 1);
+  KillAfterTheFirstAppendAndRunAgain();
+}
 
-  PassCounts counts = Agent(Options()).RunOnce();
-  EXPECT_EQ(counts.delivered, 2);
-  const std::string mailbox = volume_.Mailbox("JSMITH");
-  for (int n = 1; n <= 3; ++n) {
-    SCOPED_TRACE(n);
-    EXPECT_EQ(TestVolume::Count(mailbox, "\r\nBody " + std::to_string(n) + "\r\n"), 1);
-    EXPECT_FALSE(volume_.HasJob("ME", n));
+// On a shared volume the agent runs as root and works in each private mail
+// directory with its owner's rights: the sender's job is out of the
+// recipient's sight, and the record must still name it.
+TEST_F(AgentJournalTest, AKilledAgentDeliversOnceBetweenTwoUsersPrivateDirectories) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the mail directories two owners";
+  fs::permissions(volume_.root(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  constexpr uid_t kSender = 4241, kRecipient = 4242;
+  for (const auto& [login, owner] : {std::pair{"ME", kSender}, std::pair{"JSMITH", kRecipient}}) {
+    const fs::path directory = volume_.MailDir(login);
+    ASSERT_EQ(::chown(directory.c_str(), owner, owner), 0);
+    fs::permissions(directory, fs::perms::owner_all);
   }
-  EXPECT_EQ(log_.front(), "1A/1: was delivered to JSMITH before the agent stopped; job removed");
-  EXPECT_EQ(TestVolume::Read(volume_.root() / "SYSTEM" / "DELIVER.JNL"), "");
+  KillAfterTheFirstAppendAndRunAgain();
 }
 
 // Every state a stop can leave the append of job 1 in.
