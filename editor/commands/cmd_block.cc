@@ -104,7 +104,7 @@ bool Editor::MarkBlock(BlockType type) {
   if (b.marking) {
     SpanTo(b, line, col);
     b.marking = false;
-  } else if (b.type == BlockType::kNone || !b.marked || InBlock()) {
+  } else if (!BlockHere() || InBlock()) {
     b = Block{};
     b.buffer_id = Cur().id;
     b.type = type;

@@ -88,6 +88,42 @@ TEST(BlockMarking, TheBlockFollowsEdits) {
   for (const BlockCase& c : cases) RunBlockCase(c);
 }
 
+// A block whose characters were all deleted holds nothing; splitting its
+// line there must not leave a block running backwards over the text the
+// block commands would then take.
+TEST(BlockMarking, AnEmptiedBlockIsNoBlock) {
+  const std::vector<std::string> text = {"abcdefgh", "second", "third"};
+  const std::vector<std::string> split = {"ab", "efgh", "second", "third"};
+  const std::vector<BlockStep> emptied = {At(1, 3), K(key::kF7), At(1, 5), K(key::kF8), At(1, 3), K(key::kDel),
+                                          K(key::kDel), K(key::kAltS)};
+  // An empty piece copied from past the end of a line and pasted back.
+  const std::vector<BlockStep> pasted_empty = {At(1, 9), K(key::kF7), At(1, 12), K(key::kF8), K(key::kGreyPlus),
+                                               At(1, 3), K(key::kGreyStar), K(key::kAltS)};
+  const std::vector<std::string> pasted_split = {"ab", "cdefgh", "second", "third"};
+  struct Case {
+    const char* what;
+    std::vector<BlockStep> setup;
+    std::vector<BlockStep> keys;
+    std::vector<std::string> expect;
+  };
+  const Case cases[] = {
+      {"Cut", emptied, {K(key::kGreyMinus)}, split},
+      {"MoveBlock", emptied, {At(3, 2), K(key::kAltM)}, split},
+      {"DeleteBlock", emptied, {K(key::kAltG)}, split},
+      {"Copy and Paste", emptied, {K(key::kGreyPlus), At(3, 2), K(key::kGreyStar)}, split},
+      {"Cut after an empty paste", pasted_empty, {K(key::kGreyMinus)}, pasted_split},
+      {"DeleteBlock after an empty paste", pasted_empty, {K(key::kAltG)}, pasted_split},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditorFixture f;
+    f.Start({f.dir().Write("a.txt", DosText(text))});
+    RunSteps(f, c.setup);
+    RunSteps(f, c.keys);
+    EXPECT_EQ(f.Lines(), c.expect);
+  }
+}
+
 TEST(BlockMarking, DeletingTheOnlyLineOfABlockUnmarksIt) {
   RunBlockCase({"", {"one", "two"}, {At(1, 1), K(key::kAltL), K(key::kAltL), K(Ctrl('Y'))}, {"two"}, "-", 1, 1});
 }

@@ -48,9 +48,13 @@ int ScreenColumn(std::string_view stored, size_t index, int tab_width, bool expa
   return used + 1;
 }
 
+// Edits can empty a block (its characters deleted, an empty piece pasted)
+// or, by splitting its line there, leave its begin after its end: such a
+// block holds nothing, and no command may take the text between its ends.
 bool BlockIn(const Block& block, uint16_t buffer_id) {
   return block.marked && block.buffer_id != 0 && block.buffer_id == buffer_id &&
-         block.type != BlockType::kNone;
+         block.type != BlockType::kNone &&
+         PositionBefore(block.begin_line, block.begin_col, block.end_line, block.end_col);
 }
 
 bool BlockHolds(const Block& block, uint16_t buffer_id, LineNo line, int col) {

@@ -66,7 +66,8 @@ inline std::pair<LineNo, int> CarriedPosition(LineNo line, int col, int extra, b
   return {line + chunk, col - chunk * kMaxLine};
 }
 
-/// True when `block` is marked in buffer `buffer_id`.
+/// True when `block` is marked in buffer `buffer_id` and its begin lies
+/// before its end.
 bool BlockIn(const Block& block, uint16_t buffer_id);
 
 /// The cursor rule: position (line, col) of buffer `buffer_id` is inside
