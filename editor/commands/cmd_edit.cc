@@ -200,7 +200,7 @@ bool Editor::UnKill() {
   bool piece = false;
   if (!model_.TakeKillEntry(&text, &piece)) return false;
   if (piece) {
-    if (!text.empty()) InsertText(text, false);
+    InsertPiece(text);
   } else {
     TextBuffer& b = Cur();
     if (b.line > b.count) model_.CommitLine();
@@ -208,6 +208,35 @@ bool Editor::UnKill() {
     redraw_all_ = true;
   }
   return true;
+}
+
+// A piece goes in at the cursor. When the line would pass 512 characters,
+// the text after the cursor moves to a line of its own, the piece goes in
+// (what does not fit on a new line), and the moved text joins it again:
+// what passes column 512 stays on the next line, as with JoinLine.
+void Editor::InsertPiece(const std::string& text) {
+  TextBuffer& b = Cur();
+  int col = b.col;
+  int room = kMaxLine - (col - 1);
+  if (text.empty() || room <= 0) return;
+  if (std::max(Ln().len, col - 1) + static_cast<int>(text.size()) <= kMaxLine) {
+    InsertText(text, false);
+    return;
+  }
+  LineNo line = b.line;
+  int row = b.win_row;
+  bool rest = Ln().len >= col;
+  if (rest && !SplitAt(col)) return;
+  InsertText(std::string_view(text).substr(0, room), false);
+  if (static_cast<int>(text.size()) > room) {
+    model_.InsertLineAfter(std::string_view(text).substr(room));
+    model_.NextLine();
+  }
+  if (rest) JoinNext(Ln().len + 1);
+  model_.MoveToLine(line);
+  b.col = col;
+  b.win_row = row;
+  redraw_all_ = true;
 }
 
 bool Editor::UndoCursorline() {

@@ -116,6 +116,8 @@ TEST(EditCommands, WrapAndLineRules) {
   std::string full_after = std::string(kMaxLine - 1, 'a') + "Q";
   auto no_wrap = [](Config& c) { c.WordWrap = false; };
   std::string long_a(500, 'a');
+  std::string long_b(300, 'b');
+  std::string long_c(400, 'c');
   const Case cases[] = {
       {"a word ending past the margin moves down", "a.txt", {""}, 1, 1, Margin(10), {T("hello worlds")},
        {"hello", "worlds"}, 2, 7},
@@ -154,6 +156,14 @@ TEST(EditCommands, WrapAndLineRules) {
        {K(key::kBackspace)}, {long_a + "bbbbbbbbbbbb", "bbbbbbbb"}, 1, 501},
       {"JoinLine past the line length keeps the rest", "a.txt", {"ab", std::string(kMaxLine, 'c')}, 1, 3, {},
        {K(key::kAltJ)}, {"ab" + std::string(kMaxLine - 2, 'c'), "cc"}, 1, 3},
+      // A piece brought back into a long line: what passes column 512 goes
+      // to the next line, as a join does, instead of off the end.
+      {"UnKill of a piece into a long line carries its end", "a.txt", {long_b + long_a.substr(0, 200), long_c}, 1,
+       301, {}, {K(key::kF6), K(key::kDown), K(key::kHome), K(Ctrl('U'))},
+       {long_b, long_a.substr(0, 200) + long_c.substr(0, 312), long_c.substr(312)}, 2, 1},
+      {"UnKill of a piece past the end of a long line", "a.txt", {long_b + long_a.substr(0, 200), long_c}, 1, 301,
+       {}, {K(key::kF6), K(key::kDown), K(key::kEnd), K(key::kLeft), K(Ctrl('U'))},
+       {long_b, long_c.substr(0, 399) + long_a.substr(0, 113), long_a.substr(0, 87) + "c"}, 2, 400},
   };
   for (const Case& c : cases) RunCase(c);
 }

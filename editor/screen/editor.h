@@ -168,6 +168,8 @@ class Editor : public ModelHooks {
   bool IsWord(char ch) const { return config_.WordCharsInUse.Has(static_cast<uint8_t>(ch)); }
   bool IsBlankLine(LineNo n);
   bool JoinNext(int at_col);
+  /// UnKill's piece of a line, inserted at the cursor.
+  void InsertPiece(const std::string& text);
   /// Breaks the line at `col`: the rest goes to a new line below.
   bool SplitAt(int col);
   bool InBlock();
