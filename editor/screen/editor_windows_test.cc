@@ -49,6 +49,34 @@ TEST(EditorWindows, AnotherWindowStaysRightWhenLinesAboveItsCursorGo) {
   EXPECT_EQ(f.Row(10), "<*** End of File ***>");
 }
 
+// Two windows below the last line of one file (each deleted the last line
+// there): typing in one appends a line, and the other must not take that
+// line for the one it stood on, or typing there writes over the list.
+TEST(EditorWindows, ALineTypedBelowTheEndMovesAnotherWindowBelowTheEnd) {
+  EditorFixture f;
+  f.Start({f.dir().Write("a.txt", "one\r\ntwo\r\nthree\r\nfour\r\n")});
+  f.editor().RunCommand(Cmd::SplitWindow);  // one file: both windows show it
+  ASSERT_EQ(f.editor().windows().size(), 2u);
+  f.Key(key::kCtrlPgDn);
+  f.Key(Ctrl('Y'));  // "four" goes; this window stands below the end
+  f.Key(Ctrl('O'));
+  f.Type("n");
+  f.Key(key::kCtrlPgDn);
+  f.Key(Ctrl('Y'));  // "three" goes; so does this one
+  f.Key(key::kHome);
+  f.Type("x");
+  f.Key(Ctrl('O'));
+  f.Type("n");
+  f.Key(key::kHome);
+  f.Type("z");
+  f.Run();
+  EXPECT_EQ(f.Lines(), (std::vector<std::string>{"one", "two", "x", "z"}));
+  f.editor().Paint();
+  std::vector<std::string> rows;
+  for (int row = 2; row <= 6; ++row) rows.push_back(f.Row(row));
+  EXPECT_EQ(rows, (std::vector<std::string>{"one", "two", "x", "z", "<*** End of File ***>"}));
+}
+
 TEST(EditorWindows, ABoxOpenDuringAResizeIsDrawnAgainAndLeavesNoCells) {
   struct Case {
     const char* what;

@@ -98,9 +98,12 @@ bool TextModel::StoreLine(std::string_view text) {
     HeapRef ref = NewNode(text);
     if (ref == 0) return false;
     LinkAfter(node::Prev(heap_, cur_->head), ref);
-    ++cur_->count;
+    LineNo after = cur_->count++;
     cur_->line = cur_->count;
     cur_->node = ref;
+    // Another window below the end stays below it.
+    BlockLinesInserted(after, 1);
+    hooks_.LinesInserted(*cur_, after, 1);
     return true;
   }
   HeapRef old = cur_->node;
