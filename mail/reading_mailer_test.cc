@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "mail/mime/test_mime_messages.h"
@@ -159,6 +160,29 @@ TEST_F(ReadingTest, MailThatIsNotMimeIsShownAsItAlwaysWasAndF8IsAnyKey) {
   EXPECT_EQ(page_[0].substr(0, 21), "From: bob@example.org");
   EXPECT_TRUE(BottomShowed(" Press ENTER to continue "));
   EXPECT_FALSE(BottomShowed("F8"));
+}
+
+// A Ctrl-Z inside a message is one of its characters: the pager shows the
+// text after it, plain or decoded (where the decoder shows it as "?").
+class CtrlZReadingTest : public ReadingTest {
+ protected:
+  void ExpectWholeTextShown(const std::string& header) {
+    StartWith(fixtures::InMailbox(header + "From: bob@example.org\nSubject: z\n\nbefore\x1A" "after\nlast line\n"));
+    WatchPager();
+    Enter();
+    Keys({tkc::kEnter});
+    EXPECT_TRUE(backend_->ScriptDone());
+    EXPECT_NE(std::find(page_.begin(), page_.end(), Padded("last line", 80)), page_.end());
+    EXPECT_NE(std::find_if(page_.begin(), page_.end(),
+                           [](const std::string& row) { return row.starts_with("before") && row.find("after ") == 7; }),
+              page_.end());
+  }
+};
+
+TEST_F(CtrlZReadingTest, PlainMessage) { ExpectWholeTextShown(""); }
+
+TEST_F(CtrlZReadingTest, MimeMessage) {
+  ExpectWholeTextShown("MIME-Version: 1.0\nContent-Type: text/plain; charset=us-ascii\n");
 }
 
 TEST_F(ReadingTest, SaveMsgsExtractKeepsTheMessageAsItStands) {

@@ -178,6 +178,16 @@ TEST_F(PrintTest, ComposeFileIsPrintedWholeAndKept) {
   EXPECT_FALSE(tk_->SlotUsed(kComposePrintSlot));
 }
 
+// Only the Ctrl-Z run that ends a file ends the printout; one in the middle
+// of the text is printed with the rest.
+TEST_F(PrintTest, ACtrlZInTheTextIsPrintedAndAFinalOneEndsIt) {
+  const std::string text = "From: ann@pelk.test\r\n\r\nbefore\x1A" "after\r\nlast\r\n";
+  extract_text_ = text + "\x1A\x1A";
+  CommandContext ctx = Context();
+  PrintCurrentMessage(ctx);
+  EXPECT_EQ(Printout(), " \r\n" + text);
+}
+
 TEST_F(PrintTest, EmptyMailboxPrintsNothing) {
   message_count_ = 0;
   CommandContext ctx = Context();

@@ -40,8 +40,6 @@ bool TextReader::Fill() {
     std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
     buffer_offset_ += begin_;
     end_ -= begin_;
-    if (ctrl_z_ != kNone) ctrl_z_ -= begin_;
-    ctrl_z_scanned_ -= begin_;
     begin_ = 0;
   }
   // A line longer than the buffer makes the buffer grow; lines are never cut.
@@ -56,46 +54,44 @@ bool TextReader::Fill() {
   return true;
 }
 
-// One search per block rather than one per line keeps the common case (no
-// Ctrl-Z at all) at a single memchr per line.
-void TextReader::ScanForCtrlZ() {
-  if (ctrl_z_ != kNone || ctrl_z_scanned_ >= end_) return;
-  const char* found = Find(buffer_.data() + ctrl_z_scanned_, kCtrlZ, end_ - ctrl_z_scanned_);
-  ctrl_z_ = found ? static_cast<std::size_t>(found - buffer_.data()) : kNone;
-  ctrl_z_scanned_ = end_;
-}
-
 std::optional<std::string_view> TextReader::ReadLineView() {
   std::size_t scanned = 0;  // bytes after begin_ known to hold no line end
   for (;;) {
     if (ended_) return std::nullopt;
-    ScanForCtrlZ();
     const char* data = buffer_.data();
     const char* newline = Find(data + begin_ + scanned, '\n', end_ - begin_ - scanned);
-    std::size_t stop = newline ? static_cast<std::size_t>(newline - data) : end_;
     line_offset_ = buffer_offset_ + begin_;
-    if (ctrl_z_ < stop || (newline == nullptr && eof_)) {
-      ended_ = true;
-      stop = std::min(stop, ctrl_z_);
-      std::string_view line(data + begin_, stop - begin_);
-      begin_ = end_;
-      next_offset_ = buffer_offset_ + stop;
-      if (line.empty()) return std::nullopt;
-      return line;
-    }
     if (newline != nullptr) {
+      std::size_t stop = static_cast<std::size_t>(newline - data);
       std::string_view line(data + begin_, stop - begin_);
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
       begin_ = stop + 1;
       next_offset_ = buffer_offset_ + begin_;
       return line;
     }
+    if (eof_) return LastLine();
     scanned = end_ - begin_;
     if (!Fill()) {
       ended_ = true;
       return std::nullopt;
     }
   }
+}
+
+// What follows the last line end: a line without its end, then the run of
+// Ctrl-Z bytes (DOS's end-of-file mark) that ends the text. Only a run that
+// nothing but Ctrl-Z follows is that mark; a Ctrl-Z anywhere else is a
+// character of its line (binary junk, a pasted file), so no reader loses
+// the text after it.
+std::optional<std::string_view> TextReader::LastLine() {
+  ended_ = true;
+  std::size_t stop = end_;
+  while (stop > begin_ && buffer_[stop - 1] == kCtrlZ) --stop;
+  std::string_view line(buffer_.data() + begin_, stop - begin_);
+  begin_ = end_;
+  next_offset_ = buffer_offset_ + stop;
+  if (line.empty()) return std::nullopt;
+  return line;
 }
 
 std::optional<std::string> TextReader::ReadLine() {
@@ -113,8 +109,6 @@ std::optional<std::string> TextReader::ReadLine255() {
 Status TextReader::Seek(std::uint64_t offset) {
   if (Status moved = file_.Seek(offset); !moved.ok()) return moved;
   begin_ = end_ = 0;
-  ctrl_z_ = kNone;
-  ctrl_z_scanned_ = 0;
   buffer_offset_ = line_offset_ = next_offset_ = offset;
   eof_ = ended_ = false;
   status_ = Status::Ok();

@@ -1,6 +1,7 @@
 #pragma once
 // DOS text files: lines end in CR LF on writing; on reading LF ends a line,
-// a CR right before it is dropped, and Ctrl-Z (26) ends the file.
+// a CR right before it is dropped, and a run of Ctrl-Z (26) that nothing
+// else follows ends the file (a Ctrl-Z anywhere else is a character).
 
 #include <cstddef>
 #include <cstdint>
@@ -31,9 +32,9 @@ class TextReader {
   TextReader(TextReader&&) noexcept = default;
   TextReader& operator=(TextReader&&) noexcept = default;
 
-  /// The next line without its line end; nullopt at the end of the file, at
-  /// a Ctrl-Z, or after an error (see status()). A last line without a line
-  /// end is still a line.
+  /// The next line without its line end; nullopt at the end of the file (a
+  /// final run of Ctrl-Z is its end) or after an error (see status()). A
+  /// last line without a line end is still a line.
   std::optional<std::string> ReadLine();
   /// The next line cut to kShortLineLimit characters; the rest of the line
   /// is skipped, as the 255-character readers do.
@@ -49,7 +50,7 @@ class TextReader {
   Status Seek(std::uint64_t offset);
   /// kDiskRead after a read failed; ok at a normal end.
   Status status() const { return status_; }
-  /// True once the end of the file or a Ctrl-Z was reached.
+  /// True once the end of the file (or its final Ctrl-Z run) was reached.
   bool at_end() const { return ended_; }
 
   Status Close();
@@ -57,16 +58,12 @@ class TextReader {
  private:
   explicit TextReader(File file, std::uint64_t start_offset);
   bool Fill();
-  void ScanForCtrlZ();
-
-  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::optional<std::string_view> LastLine();
 
   File file_;
   std::vector<char> buffer_;
   std::size_t begin_ = 0;  // unread bytes are buffer_[begin_, end_)
   std::size_t end_ = 0;
-  std::size_t ctrl_z_ = kNone;      // first Ctrl-Z in the buffer
-  std::size_t ctrl_z_scanned_ = 0;  // buffer_[0, ctrl_z_scanned_) searched for it
   std::uint64_t buffer_offset_ = 0;  // file offset of buffer_[0]
   std::uint64_t line_offset_ = 0;
   std::uint64_t next_offset_ = 0;

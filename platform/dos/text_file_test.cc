@@ -28,8 +28,12 @@ TEST(TextReader, SplitsLinesTheDosWay) {
       {"empty lines kept", "\r\n\nx\n", {"", "", "x"}},
       {"lone CR stays in the line", "a\rb\r\n", {"a\rb"}},
       {"no final line end", "one\r\ntwo", {"one", "two"}},
-      {"Ctrl-Z in a line ends the file", "one\r\ntw\x1Ao\r\nthree\r\n", {"one", "tw"}},
-      {"Ctrl-Z at a line start", "one\r\n\x1A\r\n", {"one"}},
+      {"Ctrl-Z inside a line is a character", "one\r\ntw\x1Ao\r\nthree\r\n", {"one", "tw\x1Ao", "three"}},
+      {"Ctrl-Z at a line start, a line end after it", "one\r\n\x1A\r\ntwo", {"one", "\x1A", "two"}},
+      {"Ctrl-Z before a line end is a character", "one\x1A\x1A\r\n", {"one\x1A\x1A"}},
+      {"a final Ctrl-Z run ends the last line", "one\r\ntwo\x1A\x1A", {"one", "two"}},
+      {"a Ctrl-Z after the last line end", "one\r\n\x1A", {"one"}},
+      {"nothing but Ctrl-Z", "\x1A\x1A", {}},
       {"empty file", "", {}},
       {"300 characters whole", long_line + "\r\nnext\r\n", {long_line, "next"}},
   };
@@ -93,23 +97,23 @@ TEST(TextReader, LinesAcrossBlockBoundariesComeBackWhole) {
   EXPECT_TRUE(reader->status().ok());
 }
 
-TEST(TextReader, CtrlZFarIntoTheFileEndsItThere) {
+// A Ctrl-Z past the first block is text like any other, and a final run of
+// them longer than a block still only ends the file.
+TEST(TextReader, CtrlZFarIntoTheFileIsTextAndALongFinalRunEndsIt) {
   std::string bytes;
   std::size_t count = 0;
   for (; bytes.size() < 600 * 1024; ++count) bytes += std::string(count % 97, 'm') + "\r\n";
-  bytes += "tail\x1Agone\r\nmore\r\n";
+  bytes += "tail\x1Akept\r\nmore" + std::string(300 * 1024, '\x1A');
   TempTree tree;
   Result<TextReader> reader = TextReader::Open(tree.Write("z.msg", bytes).string());
   ASSERT_TRUE(reader.ok());
-  std::size_t lines = 0;
-  std::string last;
-  while (std::optional<std::string> line = reader->ReadLine()) {
-    ++lines;
-    last = *line;
-  }
-  EXPECT_EQ(lines, count + 1);
-  EXPECT_EQ(last, "tail");
+  std::vector<std::string> lines;
+  while (std::optional<std::string> line = reader->ReadLine()) lines.push_back(*line);
+  ASSERT_EQ(lines.size(), count + 2);
+  EXPECT_EQ(lines[count], "tail\x1Akept");
+  EXPECT_EQ(lines[count + 1], "more");
   EXPECT_TRUE(reader->at_end());
+  EXPECT_EQ(reader->offset(), bytes.size() - 300 * 1024);
 }
 
 TEST(TextReader, MissingFileGivesDosCodes) {
