@@ -12,6 +12,7 @@
 #include "namedeck/namedeck_program.h"
 #include "netware/shell_services.h"
 #include "platform/console/open_console.h"
+#include "platform/dos/help_version.h"
 #include "screen/workstation_clock.h"
 
 namespace {
@@ -39,6 +40,7 @@ int RunScreen(const pelk::namedeck::NamedeckOptions& options) {
 
 int main(int argc, char** argv) {
   using namespace pelk::namedeck;
+  if (pelk::dos::AnswerHelpOrVersion(argc, argv, {"namedeck", NamedeckUsage()})) return 0;
   const NamedeckOptions options = ParseNamedeckOptions(std::vector<std::string>(argv + 1, argv + argc));
   switch (options.action) {
     case Action::kHelp:

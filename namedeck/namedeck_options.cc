@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "namedeck/deck_layout.h"
+#include "platform/dos/help_version.h"
 
 namespace pelk::namedeck {
 namespace {
@@ -73,6 +73,6 @@ std::string NamedeckUsage() {
          "(PELKROOT, else drive Z:); NAMEDECK=path names another file.\n";
 }
 
-std::string NamedeckVersion() { return "namedeck (Pelk) " + std::string(kVersionStamp) + "\n"; }
+std::string NamedeckVersion() { return dos::VersionLine("namedeck"); }
 
 }  // namespace pelk::namedeck

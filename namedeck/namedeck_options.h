@@ -29,7 +29,8 @@ NamedeckOptions ParseNamedeckOptions(const std::vector<std::string>& args);
 
 /// The text --help prints.
 std::string NamedeckUsage();
-/// The text --version prints.
+/// The text --version prints: the version every Pelk program tells (the
+/// screen's own date stamp stays on the screen).
 std::string NamedeckVersion();
 
 }  // namespace pelk::namedeck

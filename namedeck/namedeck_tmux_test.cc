@@ -9,6 +9,7 @@
 #include <string>
 
 #include "namedeck/test_deck_rig.h"
+#include "platform/dos/help_version.h"
 #include "tests/tmux_harness.h"
 
 namespace pelk::namedeck {
@@ -73,7 +74,7 @@ TEST(NamedeckInTmux, HelpVersionImportAndExportNeedNoTerminal) {
   const std::string env = "NAMEDECK=" + Quote(d + "/namedeck.dat") + " ";
   EXPECT_NE(pelk::testing::Run(Quote(Program()) + " --help </dev/null").find("--import FILE"),
             std::string::npos);
-  EXPECT_EQ(pelk::testing::Run(Quote(Program()) + " --version </dev/null"), "namedeck (Pelk) 92.05.04\n");
+  EXPECT_EQ(pelk::testing::Run(Quote(Program()) + " --version </dev/null"), dos::VersionLine("namedeck"));
   folder.Write("in.vcf",
                "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann Lee\r\nNICKNAME:ann\r\nEMAIL:ann@x\r\nEND:VCARD\r\n");
   EXPECT_EQ(pelk::testing::Run(env + Quote(Program()) + " --import " + Quote(d + "/in.vcf") +

@@ -7,6 +7,10 @@ namespace pelk::dos {
 
 std::string_view PelkVersion() { return PELK_VERSION; }
 
+std::string VersionLine(std::string_view name) {
+  return std::string(name) + " (Pelk) " + std::string(PelkVersion()) + "\n";
+}
+
 bool AnswerHelpOrVersion(int argc, const char* const* argv, const ProgramHelp& help) {
   return AnswerHelpOrVersion(argc, argv, help, std::cout);
 }
@@ -18,7 +22,7 @@ bool AnswerHelpOrVersion(int argc, const char* const* argv, const ProgramHelp& h
   if (first == "--help") {
     out << help.usage;
   } else if (first == "--version") {
-    out << help.name << " (Pelk) " << PelkVersion() << "\n";
+    out << VersionLine(help.name);
   } else {
     return false;
   }

@@ -5,12 +5,17 @@
 // version.
 
 #include <iosfwd>
+#include <string>
 #include <string_view>
 
 namespace pelk::dos {
 
 /// Pelk's version, as the build names it ("0.1.0").
 std::string_view PelkVersion();
+
+/// "<name> (Pelk) <version>" and a line end: what --version prints, also
+/// for a program that takes --version further along its command line.
+std::string VersionLine(std::string_view name);
 
 /// What a program says about itself.
 struct ProgramHelp {

@@ -29,6 +29,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/dos/help_version.h"
 #include "tools/deliver/agent.h"
 #include "tools/deliver/agent_lock.h"
 #include "tools/deliver/command_line.h"
@@ -146,10 +147,14 @@ constexpr const char* kHelp =
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::string help = std::string(kUsage) + kHelp;
+  if (dos::AnswerHelpOrVersion(argc, argv, {"pelk-deliver", help})) return 0;
   const std::vector<std::string> args(argv + 1, argv + argc);
+  // Further along the options (pelk-deliver --once --help) they are asked
+  // for too, but never as a --local delivery's login or value.
   switch (deliver::FindInfoRequest(args)) {
-    case deliver::InfoRequest::kHelp: std::cout << kUsage << kHelp; return 0;
-    case deliver::InfoRequest::kVersion: std::cout << "pelk-deliver (Pelk) 1.0\n"; return 0;
+    case deliver::InfoRequest::kHelp: std::cout << help; return 0;
+    case deliver::InfoRequest::kVersion: std::cout << dos::VersionLine("pelk-deliver"); return 0;
     case deliver::InfoRequest::kNone: break;
   }
   if (deliver::AsksForLocalDelivery(args)) {

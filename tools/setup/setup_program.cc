@@ -7,13 +7,9 @@
 #include "netware/identity.h"
 #include "platform/console/open_console.h"
 #include "platform/dos/clock.h"
+#include "platform/dos/help_version.h"
 
 namespace pelk::setup {
-
-namespace {
-// The version the programs of this volume tell.
-constexpr std::string_view kVersion = "0.1.0";
-}  // namespace
 
 int RunSetup(SetupRun& run, const Editor& edit, std::string* problem) {
   config::Configuration config;
@@ -35,12 +31,8 @@ int RunSetup(SetupRun& run, const Editor& edit, std::string* problem) {
 }
 
 int SetupMain(int argc, char** argv, std::string_view name, std::string_view usage, const Editor& edit) {
+  if (dos::AnswerHelpOrVersion(argc, argv, {name, usage})) return 0;
   const SetupOptions options = ParseSetupOptions(std::vector<std::string>(argv + 1, argv + argc));
-  if (options.help || options.version) {
-    if (options.help) std::cout << usage;
-    if (options.version) std::cout << name << " (Pelk) " << kVersion << "\n";
-    return 0;
-  }
   const netware::NetWareIdentity id = netware::FetchNetWareIdentity();
   if (id.login_name.empty()) {
     std::cerr << name << ": this station is not logged in to the Pelk volume\n";

@@ -19,9 +19,6 @@ std::string Problem(const config::FileError& error) {
 
 SetupOptions ParseSetupOptions(const std::vector<std::string>& args) {
   SetupOptions options;
-  // Only a first argument asks for the usage or the version.
-  options.help = !args.empty() && args.front() == "--help";
-  options.version = !args.empty() && args.front() == "--version";
   for (const std::string& arg : args) {
     const std::string upper = Upper(arg);
     if (upper == "/C") options.color = true;

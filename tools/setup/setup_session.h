@@ -14,12 +14,10 @@
 namespace pelk::setup {
 
 /// The switches the mailer passes ("/C", "/B", "/A", "/N", "/W", any case;
-/// others are ignored), and --help or --version as the first argument.
+/// others are ignored).
 struct SetupOptions {
   std::optional<bool> color;  ///< "/C" yes, "/B" no; unset: the display's
   bool banner = true;         ///< "/A" turns the title row off
-  bool help = false;
-  bool version = false;
 };
 SetupOptions ParseSetupOptions(const std::vector<std::string>& args);
 

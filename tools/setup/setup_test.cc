@@ -56,11 +56,8 @@ TEST(SetupOptionsTest, TheMailersSwitches) {
   SetupOptions options = ParseSetupOptions({"/c", "/A", "/N", "/W", "/tmp/x"});
   EXPECT_EQ(options.color, true);
   EXPECT_FALSE(options.banner);
-  EXPECT_FALSE(options.help);
   EXPECT_EQ(ParseSetupOptions({"/B"}).color, false);
   EXPECT_EQ(ParseSetupOptions({}).color, std::nullopt);
-  EXPECT_TRUE(ParseSetupOptions({"--help"}).help);
-  EXPECT_FALSE(ParseSetupOptions({"/C", "--help"}).help) << "only a first argument";
 }
 
 TEST_F(SetupTest, TheConfigurationPageChangesTheColourAndKeepsTheRest) {
