@@ -1,5 +1,7 @@
 #include "namedeck/contact_commands.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -15,6 +17,15 @@ namespace {
 std::string Shown(const std::string& dos_path) {
   auto host = dos::ResolvePath(dos_path);
   return host ? host->string() : dos_path;
+}
+
+// True when `file` is the book itself, by any name, hard link or symbolic
+// link: an export there would put vCard text in the book's place.
+bool IsTheBook(const std::string& file, const std::string& book_dos_path) {
+  auto host = dos::ResolvePath(book_dos_path);
+  struct stat target {}, book {};
+  return host && ::stat(file.c_str(), &target) == 0 && ::stat(host->c_str(), &book) == 0 &&
+         target.st_dev == book.st_dev && target.st_ino == book.st_ino;
 }
 
 std::string Plural(int n, const char* one, const char* many) {
@@ -112,6 +123,10 @@ int Import(const std::string& path, const std::string& file, std::ostream& out, 
 }
 
 int Export(const std::string& path, const std::string& file, std::ostream& out, std::ostream& err) {
+  if (IsTheBook(file, path)) {
+    err << "namedeck: " << file << " is the address book itself; export to another file\n";
+    return 1;
+  }
   BookSession session(path);
   AddressBook book;
   LoadOutcome loaded;

@@ -315,6 +315,28 @@ TEST_F(ContactCommandTest, ProblemsAreToldAndLeaveTheBookAlone) {
   EXPECT_EQ(folder_.Read("namedeck.dat"), "v3\r\n");
 }
 
+// Exporting onto the book, by whatever name, would put vCard text in its
+// place; a link at the target is replaced, never written through.
+TEST_F(ContactCommandTest, TheBookIsNeverExportedOntoAndLinksAreNotWrittenThrough) {
+  folder_.Write("in.vcf", std::string(kPhone));
+  ASSERT_EQ(Run(Action::kImport, File("in.vcf")), 0) << err_.str();
+  const std::string before = folder_.Read("namedeck.dat");
+  std::filesystem::create_hard_link(Book(), File("hard.dat"));
+  std::filesystem::create_symlink(Book(), File("soft.dat"));
+  for (const std::string& target : {Book(), File("sub/../namedeck.dat"), File("hard.dat"), File("soft.dat")}) {
+    SCOPED_TRACE(target);
+    std::filesystem::create_directories(File("sub"));
+    EXPECT_EQ(Run(Action::kExport, target), 1);
+    EXPECT_EQ(err_.str(), "namedeck: " + target + " is the address book itself; export to another file\n");
+    EXPECT_EQ(folder_.Read("namedeck.dat"), before);
+  }
+  folder_.Write("mine.txt", "keep me\n");
+  std::filesystem::create_symlink(File("mine.txt"), File("out.vcf"));
+  ASSERT_EQ(Run(Action::kExport, File("out.vcf")), 0) << err_.str();
+  EXPECT_EQ(folder_.Read("mine.txt"), "keep me\n");
+  EXPECT_NE(folder_.Read("out.vcf").find("BEGIN:VCARD"), std::string::npos);
+}
+
 TEST_F(ContactCommandTest, AReadOnlyBookIsNotImportedInto) {
   folder_.Write("in.vcf", std::string(kPhone));
   folder_.Write("namedeck.dat", "v3\r\n");
