@@ -151,7 +151,9 @@ TEST(NamedeckProgram, KeysOfTheCommandTable) {
     c.keys(rig.keys());
     const bool ended = rig.Run();
     EXPECT_EQ(ended, c.position == nullptr);
-    if (c.position) EXPECT_EQ(Position(rig), c.position);
+    if (c.position) {
+      EXPECT_EQ(Position(rig), c.position);
+    }
   }
 }
 
