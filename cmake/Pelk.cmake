@@ -11,6 +11,8 @@ function(pelk_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  # The root CMakeLists.txt checks that each one is in PELK_PROGRAMS.
+  set_property(GLOBAL APPEND PROPERTY PELK_DEFINED_PROGRAMS ${name})
 endfunction()
 
 # pelk_test(NAME SOURCES ... LIBS ...): one GoogleTest binary, one CTest entry.
