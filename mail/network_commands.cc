@@ -25,14 +25,24 @@ void Mailer::set_network(netware::NetWareIdentity station, uint32_t mailer_semap
 }
 
 // A box cleared over the open main menu leaves the menu as it was: the
-// list under it is redrawn when the menu closes.
+// list under it is redrawn when the menu closes. The box's key wait runs
+// inside the main loop's, but the screen is the box's then: a resize must
+// not draw the frame and list over it, only be measured once it is gone.
 void Mailer::PollBroadcast() {
+  const bool was_awaiting = awaiting_command_;
+  awaiting_command_ = false;
   netware::BroadcastPoll poll{tk_, NetworkColorsOf(palette()), modal_,
                               [this] { return shell_.GetBroadcastMessage(); },
-                              [this] {
-                                if (!menu_open_) DrawList();
+                              [this, was_awaiting] {
+                                if (menu_open_) return;
+                                if (was_awaiting && resized_) {
+                                  FitToTerminal();
+                                } else {
+                                  DrawList();
+                                }
                               }};
   broadcast_box_.PollBroadcast(poll);
+  awaiting_command_ = was_awaiting;
 }
 
 void Mailer::ShowLanStatus() {

@@ -115,6 +115,30 @@ TEST_F(NetworkMailerTest, NewMailReadWhileTheBoxIsOpenDoesNotHideIt) {
   EXPECT_EQ(Text(3, 3, 10), "2 messages") << "the new list after Enter";
 }
 
+TEST_F(NetworkMailerTest, TheBoxStaysOnTheScreenThroughAResizeAndTheFrameFitsAfterIt) {
+  WriteFile(mailbox(), Message("a"));
+  StartWith("NETCHECK Y\r\n");
+  shell_.Send("hello");
+  Wait(1500);  // the box opens inside the main loop's key wait
+  backend_->Resize({90, 30}).Snapshot();
+  Enter().Resize({80, 25}).Snapshot();
+  backend_->Key(0x3D, 0);  // F3
+  mailer_->RunMainLoop();
+
+  const std::vector<console::Screen>& shown = backend_->Snapshots();
+  ASSERT_EQ(shown.size(), 2u);
+  auto text = [](const console::Screen& s, int col, int row, int length) {
+    std::string out;
+    for (int i = 0; i < length; ++i) out += static_cast<char>(s.Get(col - 1 + i, row - 1).ch);
+    return out;
+  };
+  EXPECT_EQ(text(shown[0], 25, 10, 31), "Incoming Novell Network Message")
+      << "a key typed now goes to the box, so the box must be seen";
+  EXPECT_EQ(text(shown[0], 11, 13, 5), "hello");
+  EXPECT_EQ(text(shown[1], 25, 10, 31), std::string(31, ' ')) << "cleared by Enter";
+  EXPECT_EQ(text(shown[1], 12, 7, 3), "a@e") << "the list is back";
+}
+
 TEST_F(NetworkMailerTest, ABoxClearedOverTheMenuLeavesTheMenuAsItWas) {
   WriteFile(mailbox(), Message("a"));
   StartWith("NETCHECK Y\r\n");
