@@ -100,14 +100,15 @@ TEST(ShellTextsTest, ObjectIdDropsLeadingZerosButKeepsOneDigit) {
   }
 }
 
-TEST(ShellTextsTest, LoginTimePadsDayHourMinuteWithZerosAndYearWithBlank) {
+TEST(ShellTextsTest, LoginTimePadsDayHourMinuteWithZerosAndShowsTwoDigitsOfTheYear) {
   struct Case {
     std::array<uint8_t, 5> time;  // year, month, day, hour, minute
     const char* text;
   } cases[] = {
       {{92, 5, 6, 9, 5}, "06-MAY-92 09:05"},
       {{5, 12, 31, 23, 59}, "31-DEC- 5 23:59"},
-      {{125, 1, 1, 0, 0}, "01-JAN-125 00:00"},
+      {{125, 1, 1, 0, 0}, "01-JAN-25 00:00"},
+      {{105, 3, 4, 5, 6}, "04-MAR-05 05:06"},
       {{99, 13, 10, 10, 10}, "10-\?\?\?-99 10:10"},
   };
   for (const Case& c : cases) {

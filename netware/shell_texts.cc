@@ -27,6 +27,10 @@ std::string TimeText(std::span<const uint8_t, 5> time, bool full_year) {
   char year_text[8];
   if (full_year) {
     std::snprintf(year_text, sizeof year_text, "%04u", 1900u + year);
+  } else if (year >= 100) {
+    // From 2000 on the byte has three digits, which the short form shows as
+    // the two of the year a user reads ("26"), never as "126".
+    std::snprintf(year_text, sizeof year_text, "%02u", year % 100u);
   } else {
     std::snprintf(year_text, sizeof year_text, "%2u", unsigned{year});
   }

@@ -13,13 +13,12 @@ namespace pelk::netware {
 /// "A00001F", 00000000 gives "0".
 std::string ObjectIdText(std::span<const uint8_t, 4> id);
 /// "06-MAY-92 09:05" from the year (since 1900), month, day, hour and
-/// minute bytes: day, hour and minute with two digits, the year with at
-/// least two characters (a leading blank below 10), a month outside 1-12
-/// as "???".
+/// minute bytes: day, hour and minute with two digits, the year with two
+/// characters (a leading blank below 10; from 2000 on, the year's last two
+/// digits: "26" in 2026), a month outside 1-12 as "???".
 std::string LoginTimeText(std::span<const uint8_t, 5> time);
 /// The same with the whole year, 1900 + the year byte ("06-MAY-1992
-/// 09:05"), for listings outside the programs: the programs' text shows
-/// the byte as it is, "126" in 2026.
+/// 09:05"), for listings outside the programs.
 std::string LoginTimeTextFullYear(std::span<const uint8_t, 5> time);
 /// The 6-byte node address as 12 upper-case hex digits, most significant
 /// byte first.
