@@ -88,6 +88,9 @@ const std::array<Editor::Handler, kCommandCount>& Editor::Handlers() {
     std::array<Handler, kCommandCount> t;
     t.fill(&Editor::Nothing);
     auto set = [&](Cmd cmd, Handler handler) { t[static_cast<size_t>(cmd)] = handler; };
+    // Menus and the help screen.
+    set(Cmd::MainMenu, &Editor::MainMenu);
+    set(Cmd::Help, &Editor::Help);
     set(Cmd::BegFile, &Editor::BegFile);
     set(Cmd::BegLine, &Editor::BegLine);
     set(Cmd::BegScreen, &Editor::BegScreen);

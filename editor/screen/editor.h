@@ -174,6 +174,16 @@ class Editor : public ModelHooks {
   bool SplitAt(int col);
   bool InBlock();
 
+  // --- Menus and the help screen (menus/) ---
+  bool MainMenu(); bool Help();
+  /// The pull-down of menu `index` under its title; the command chosen, or
+  /// nullopt with the command that left it in last_list_cmd_.
+  std::optional<Cmd> PullDown(int index);
+  void DrawMenuBar(int selected);
+  /// The toggle entries of the menus say what choosing them does.
+  void RewriteToggleEntries();
+  int menu_index_ = 0;  ///< the menu used last, selected when the bar opens
+
   // Commands: movement and screen (cmd_move.cc).
   bool BegFile(); bool BegLine(); bool BegScreen(); bool CursorDown(); bool CursorLeft();
   bool CursorRight(); bool CursorUp(); bool EndFile(); bool EndLine(); bool EndScreen();
