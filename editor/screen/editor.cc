@@ -91,6 +91,13 @@ const std::array<Editor::Handler, kCommandCount>& Editor::Handlers() {
     // Menus and the help screen.
     set(Cmd::MainMenu, &Editor::MainMenu);
     set(Cmd::Help, &Editor::Help);
+    // Printing.
+    set(Cmd::PrintAll, &Editor::PrintAll);
+    set(Cmd::SendFormFeed, &Editor::SendFormFeed);
+    set(Cmd::SetPrintLeftMargin, &Editor::SetPrintLeftMargin);
+    set(Cmd::SetPrintPageLength, &Editor::SetPrintPageLength);
+    set(Cmd::SetPrintTopMargin, &Editor::SetPrintTopMargin);
+    set(Cmd::SetPrintBottomMargin, &Editor::SetPrintBottomMargin);
     set(Cmd::BegFile, &Editor::BegFile);
     set(Cmd::BegLine, &Editor::BegLine);
     set(Cmd::BegScreen, &Editor::BegScreen);

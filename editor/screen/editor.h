@@ -21,6 +21,7 @@
 #include "editor/text/text_model.h"
 #include "platform/console/console.h"
 #include "platform/dos/clock.h"
+#include "platform/printer/printer.h"
 
 namespace pelk::editor {
 
@@ -183,6 +184,23 @@ class Editor : public ModelHooks {
   /// The toggle entries of the menus say what choosing them does.
   void RewriteToggleEntries();
   int menu_index_ = 0;  ///< the menu used last, selected when the bar opens
+
+  // --- Printing (print/, commands/cmd_print.cc) ---
+ public:
+  /// Where printouts go: the printer device PRN unless a test says else.
+  using PrinterOpener = std::function<dos::Result<std::unique_ptr<printer::PrinterOutput>>()>;
+  void set_printer_opener(PrinterOpener opener) { open_printer_ = std::move(opener); }
+
+ private:
+  bool PrintAll(); bool PrintBlock(); bool SendFormFeed(); bool SetPrintLeftMargin();
+  bool SetPrintPageLength(); bool SetPrintTopMargin(); bool SetPrintBottomMargin();
+  /// Prints lines first..last of the current buffer, each as `part` cuts
+  /// its stored text; true only when every line was printed.
+  bool PrintLines(LineNo first, LineNo last, const std::function<std::string(LineNo, std::string_view)>& part);
+  bool EscapePressed();
+  std::unique_ptr<printer::PrinterOutput> OpenPrinter();
+  bool AskPrintSetting(std::string_view question, uint16_t* setting);
+  PrinterOpener open_printer_;
 
   // Commands: movement and screen (cmd_move.cc).
   bool BegFile(); bool BegLine(); bool BegScreen(); bool CursorDown(); bool CursorLeft();
