@@ -2,11 +2,13 @@
 // or dr --help, dr --version.
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "editor/screen/command_words.h"
 #include "editor/screen/editor.h"
+#include "editor/shell/swap_file.h"
 #include "platform/console/open_console.h"
 #include "platform/dos/clock.h"
 
@@ -37,6 +39,10 @@ int main(int argc, char** argv) {
   }
   console::InstallTerminalHandoff(*console);
   dos::SystemClock clock;
-  editor::Editor dr(*console, editor::DefaultConfig(), clock);
+  editor::Config config = editor::DefaultConfig();
+  if (const char* swap = std::getenv(std::string(editor::kSwapVariable).c_str())) {
+    editor::ApplySwapSetting(config, swap);
+  }
+  editor::Editor dr(*console, config, clock);
   return dr.Run(args);
 }

@@ -22,8 +22,11 @@
 #include "platform/console/console.h"
 #include "platform/dos/clock.h"
 #include "platform/printer/printer.h"
+#include "editor/shell/child_runner.h"
 
 namespace pelk::editor {
+
+class SwapFile;
 
 /// Exit codes of the editor.
 inline constexpr int kExitOk = 0;
@@ -201,6 +204,32 @@ class Editor : public ModelHooks {
   std::unique_ptr<printer::PrinterOutput> OpenPrinter();
   bool AskPrintSetting(std::string_view question, uint16_t* setting);
   PrinterOpener open_printer_;
+
+  // --- Programs, swapping and system services (shell/, commands/cmd_shell.cc) ---
+ public:
+  /// Who runs Shell and Dos: the real terminal's runner unless a test puts
+  /// in another (which must outlive the editor).
+  void set_child_runner(ChildRunner* runner) { runner_ = runner; }
+
+ private:
+  bool Shell(); bool Dos(); bool ToggleSwap(); bool ShowEntryScreen(); bool Toggle43Lines();
+  bool Set43Lines(); bool Set25Lines();
+  /// The command interpreter with `command` ("" for a shell); false when
+  /// it could not be started.
+  bool RunProgram(const std::string& command);
+  void SwapOut(SwapFile& swap);
+  bool SetRows(int rows);
+  ChildRunner& Runner();
+  /// At start: the screen and the directory the editor found; at the end
+  /// the directory is put back.
+  void RememberStartup();
+  void RestoreStartup();
+  ChildRunner* runner_ = nullptr;
+  std::unique_ptr<ChildRunner> host_runner_;
+  std::string dos_command_;
+  console::Screen entry_screen_;
+  bool entry_from_parent_ = false;
+  std::string start_directory_;
 
   // Commands: movement and screen (cmd_move.cc).
   bool BegFile(); bool BegLine(); bool BegScreen(); bool CursorDown(); bool CursorLeft();

@@ -1,0 +1,35 @@
+#pragma once
+// Running the command interpreter for the editor (Shell, Dos) and showing
+// the terminal's own screen (ShowEntryScreen). The real runner hands the
+// terminal to the child; tests put in one that only records.
+
+#include <memory>
+#include <string_view>
+
+#include "platform/console/console.h"
+#include "platform/dos/result.h"
+
+namespace pelk::editor {
+
+class ChildRunner {
+ public:
+  virtual ~ChildRunner() = default;
+  /// Runs the command interpreter with `tail` and waits for it. The
+  /// terminal is the child's meanwhile: `banner` (unless empty) is written
+  /// on the terminal's own screen first and, with `wait_key`, "Press any
+  /// key to continue..." after a child that started, and a key is awaited,
+  /// so its output can be read before the editor's screen comes back. The
+  /// interpreter's exit code, or the DOS error of a start that failed.
+  virtual dos::Result<int> Run(std::string_view tail, std::string_view banner, bool wait_key) = 0;
+  /// Shows the terminal's own screen (what it showed before the editor)
+  /// until a key is pressed.
+  virtual void ShowOwnScreen() = 0;
+};
+
+inline constexpr std::string_view kPressAnyKey = "Press any key to continue...";
+
+/// The runner over the real terminal and platform/dos's command
+/// interpreter; `console` must outlive it.
+std::unique_ptr<ChildRunner> MakeHostChildRunner(console::Console& console);
+
+}  // namespace pelk::editor
