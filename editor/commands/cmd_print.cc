@@ -6,6 +6,7 @@
 
 #include "editor/print/page_printer.h"
 #include "editor/screen/editor.h"
+#include "editor/text/text_block.h"
 
 namespace pelk::editor {
 
@@ -79,6 +80,22 @@ bool Editor::PrintLines(LineNo first, LineNo last,
 }
 
 bool Editor::PrintAll() { return PrintLines(1, Cur().count, WholeLine); }
+
+// The block's lines; a character or column block gives only its part of
+// them, as WriteBlock writes it. A character block that ends in column 1
+// ends with the line before.
+bool Editor::PrintBlock() {
+  const Block blk = model_.block();
+  const TextBuffer& buffer = Cur();
+  if (!BlockIn(blk, buffer.id)) return false;
+  LineNo last = blk.end_line;
+  bool char_block = blk.type == BlockType::kChar || blk.type == BlockType::kInclusive;
+  if (char_block && blk.end_col == 1 && last > blk.begin_line) --last;
+  bool expand = config_.TabsExpand;
+  return PrintLines(blk.begin_line, last, [&](LineNo n, std::string_view stored) {
+    return BlockLineText(blk, buffer.id, n, stored, buffer.phys_tab, expand);
+  });
+}
 
 bool Editor::SendFormFeed() {
   std::unique_ptr<printer::PrinterOutput> out = OpenPrinter();

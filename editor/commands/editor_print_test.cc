@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include "editor/screen/editor_fixture.h"
+#include "editor/text/text_block.h"
 
 namespace pelk::editor {
 namespace {
@@ -107,6 +108,63 @@ TEST(EditorPrint, StoredTextWithLeftMarginAndNoPagesAtPageLengthZero) {
   for (int i = 1; i <= 60; ++i) expected += "  line " + std::to_string(i) + "\r\n";
   EXPECT_EQ(record.bytes, expected + "  a\tb\r\n");  // the tab as it is stored
   EXPECT_TRUE(record.closed);
+}
+
+TEST(EditorPrint, PrintBlockPrintsTheMarkedPart) {
+  auto block = [](BlockType type, LineNo begin_line, int begin_col, LineNo end_line, int end_col) {
+    Block blk;
+    blk.type = type;
+    blk.begin_line = begin_line;
+    blk.begin_col = begin_col;
+    blk.end_line = end_line;
+    blk.end_col = end_col;
+    blk.marked = true;
+    return blk;
+  };
+  struct Case {
+    const char* what;
+    Block blk;
+    std::string printed;
+  } cases[] = {
+      {"lines", block(BlockType::kLine, 2, 1, 3, kBlockLineEnd), "line 2\r\nline 3\r\n"},
+      {"characters", block(BlockType::kChar, 2, 3, 3, 4), "ne 2\r\nlin\r\n"},
+      {"characters ending in column 1", block(BlockType::kChar, 2, 1, 4, 1), "line 2\r\nline 3\r\n"},
+      {"columns", block(BlockType::kColumn, 1, 2, 2, 4), "in\r\nin\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditorFixture f;
+    f.config().PrintPageLength = 0;
+    f.config().FormFeedAfterPrint = false;
+    f.Start({f.dir().Write("a.txt", NumberedFile(5))});
+    PrinterRecord record;
+    UseFakePrinter(f.editor(), record);
+    Block blk = c.blk;
+    blk.buffer_id = f.buffer().id;
+    f.model().block() = blk;
+    PrintMenu(f, "b");
+    f.Run();
+    EXPECT_EQ(record.bytes, c.printed);
+  }
+}
+
+TEST(EditorPrint, PrintBlockNeedsABlockInThisFile) {
+  EditorFixture f;
+  f.Start({f.dir().Write("a.txt", NumberedFile(5))});
+  PrinterRecord record;
+  UseFakePrinter(f.editor(), record);
+  PrintMenu(f, "b");  // no block
+  f.Run();
+  Block other;
+  other.buffer_id = static_cast<uint16_t>(f.buffer().id + 100);
+  other.type = BlockType::kLine;
+  other.begin_line = other.end_line = 1;
+  other.marked = true;
+  f.model().block() = other;
+  PrintMenu(f, "b");
+  f.Run();
+  EXPECT_EQ(record.writes, 0);
+  EXPECT_FALSE(record.closed);  // the printer was never opened
 }
 
 TEST(EditorPrint, EscapeStopsAfterTheCurrentLineAndTheSheetStillComesOut) {

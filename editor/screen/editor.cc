@@ -95,6 +95,7 @@ const std::array<Editor::Handler, kCommandCount>& Editor::Handlers() {
     set(Cmd::Help, &Editor::Help);
     // Printing.
     set(Cmd::PrintAll, &Editor::PrintAll);
+    set(Cmd::PrintBlock, &Editor::PrintBlock);
     set(Cmd::SendFormFeed, &Editor::SendFormFeed);
     set(Cmd::SetPrintLeftMargin, &Editor::SetPrintLeftMargin);
     set(Cmd::SetPrintPageLength, &Editor::SetPrintPageLength);
