@@ -48,9 +48,10 @@ bool Editor::RunProgram(const std::string& command) {
   if (config_.SwapMode == 1) SwapOut(swap);
   dos::Result<int> result = [&] {
     ScopedPromptTag tag(config_.ShellPromptTag);
-    return Runner().Run(shell ? "" : " /c " + command, shell ? kShellBanner : "", !shell);
+    return Runner().Run(shell ? "" : " /c " + command, shell ? kShellBanner : "");
   }();
   swap.Remove();
+  Runner().TakeBack(!shell && result.ok());
   redraw_all_ = true;
   if (result.ok()) return true;
   ShowError(kRunError);

@@ -25,16 +25,21 @@ class FakeRunner : public ChildRunner {
     std::string banner;
     bool wait_key;
   };
-  dos::Result<int> Run(std::string_view tail, std::string_view banner, bool wait_key) override {
-    calls.push_back({std::string(tail), std::string(banner), wait_key});
+  dos::Result<int> Run(std::string_view tail, std::string_view banner) override {
+    calls.push_back({std::string(tail), std::string(banner), false});
     if (during) during();
     return result;
+  }
+  void TakeBack(bool wait_key) override {
+    calls.back().wait_key = wait_key;
+    if (taking_back) taking_back();
   }
   void ShowOwnScreen() override { ++own_screen; }
 
   std::vector<Call> calls;
   dos::Result<int> result = 0;
   std::function<void()> during;  ///< what happens while the child "runs"
+  std::function<void()> taking_back;
   int own_screen = 0;
 };
 
@@ -175,9 +180,12 @@ TEST(EditorShell, TheSwapFileIsThereOnlyWhileTheChildRunsAndOnlyInModeOne) {
       stat(drive.Path(names[0]).c_str(), &st);
       file_mode = st.st_mode & 0777;
     };
-    f.Key(key::kF9);
+    std::vector<std::string> at_key = {"not asked"};
+    f.runner.taking_back = [&] { at_key = drive.Names(); };
+    f.Dos("make");
     f.Run();
     ASSERT_EQ(f.runner.calls.size(), 1u);
+    EXPECT_TRUE(at_key.empty());  // gone before "Press any key"
     if (mode == 1) {
       EXPECT_EQ(names, std::vector<std::string>{SwapFileName(f.model().temp_name())});
       EXPECT_EQ(file_mode, 0600u);

@@ -15,25 +15,29 @@ class HostChildRunner : public ChildRunner {
   // The terminal hand-off of platform/dos is done here in two halves, so
   // that the banner and the key come while the terminal shows its own
   // screen: the child's output stays in sight until the key.
-  dos::Result<int> Run(std::string_view tail, std::string_view banner, bool wait_key) override {
-    dos::TerminalHandoff handoff = dos::GetTerminalHandoff();
-    if (handoff.before_child) {
-      handoff.before_child();
+  dos::Result<int> Run(std::string_view tail, std::string_view banner) override {
+    handoff_ = dos::GetTerminalHandoff();
+    if (handoff_.before_child) {
+      handoff_.before_child();
     } else {
       console_.Suspend();
     }
     dos::SetTerminalHandoff({});
     if (!banner.empty()) console::SayOnShellScreen(banner);
     dos::Result<int> result = dos::RunCommandInterpreter(tail);
-    dos::SetTerminalHandoff(handoff);
+    dos::SetTerminalHandoff(handoff_);
     console::TakeTerminalForeground();
-    if (wait_key && result.ok()) console::WaitForKeyOnShellScreen(kPressAnyKey);
-    if (handoff.after_child) {
-      handoff.after_child();
+    return result;
+  }
+
+  void TakeBack(bool wait_key) override {
+    if (wait_key) console::WaitForKeyOnShellScreen(kPressAnyKey);
+    if (handoff_.after_child) {
+      handoff_.after_child();
     } else {
       console_.Resume();
     }
-    return result;
+    handoff_ = {};
   }
 
   void ShowOwnScreen() override {
@@ -44,6 +48,7 @@ class HostChildRunner : public ChildRunner {
 
  private:
   console::Console& console_;
+  dos::TerminalHandoff handoff_;  ///< the hand-off in force while a child runs
 };
 
 }  // namespace

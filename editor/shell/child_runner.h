@@ -15,12 +15,15 @@ class ChildRunner {
  public:
   virtual ~ChildRunner() = default;
   /// Runs the command interpreter with `tail` and waits for it. The
-  /// terminal is the child's meanwhile: `banner` (unless empty) is written
-  /// on the terminal's own screen first and, with `wait_key`, "Press any
-  /// key to continue..." after a child that started, and a key is awaited,
-  /// so its output can be read before the editor's screen comes back. The
-  /// interpreter's exit code, or the DOS error of a start that failed.
-  virtual dos::Result<int> Run(std::string_view tail, std::string_view banner, bool wait_key) = 0;
+  /// terminal is handed to the child and stays so until TakeBack:
+  /// `banner` (unless empty) is written on the terminal's own screen
+  /// first. The interpreter's exit code, or the DOS error of a start that
+  /// failed.
+  virtual dos::Result<int> Run(std::string_view tail, std::string_view banner) = 0;
+  /// Takes the terminal back after Run; with `wait_key` first "Press any
+  /// key to continue..." and a key, so the child's output can be read
+  /// before the editor's screen comes back.
+  virtual void TakeBack(bool wait_key) = 0;
   /// Shows the terminal's own screen (what it showed before the editor)
   /// until a key is pressed.
   virtual void ShowOwnScreen() = 0;
