@@ -8,29 +8,23 @@
 #include <fstream>
 #include <string>
 
+#include "editor/dr_tmux_fixture.h"
 #include "tests/tmux_harness.h"
 
 namespace pelk::editor {
 namespace {
 
 namespace fs = std::filesystem;
-using pelk::testing::BinDir;
-using pelk::testing::HaveTmux;
 using pelk::testing::Quote;
 using pelk::testing::ReadFile;
 using pelk::testing::TmuxServer;
 
-class DrOutsideTmuxTest : public ::testing::Test {
+class DrOutsideTmuxTest : public DrTmuxTest {
  protected:
-  void SetUp() override {
-    if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
-    if (!fs::exists(BinDir() / "dr")) GTEST_SKIP() << "dr not built in " << BinDir();
-  }
-
   // dr on `file` in the server's folder, with `env` (NAME=value words).
   void StartDr(TmuxServer& tmux, const std::string& file, const std::string& env = "") {
-    tmux.Start(80, 25, "cd " + Quote(tmux.Dir().string()) + " && " + env + " " +
-                           Quote((BinDir() / "dr").string()) + " " + file + "; sleep 60");
+    tmux.Start(80, 25, "cd " + Quote(tmux.Dir().string()) + " && " + env + " " + Quote(Dr()) + " " + file +
+                           "; sleep 60");
     ASSERT_TRUE(tmux.WaitFor("/" + file));  // the status line names it
   }
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "editor/dr_tmux_fixture.h"
 #include "tests/tmux_harness.h"
 
 namespace pelk::editor {
@@ -22,14 +23,6 @@ using pelk::testing::Quote;
 using pelk::testing::ReadFile;
 using pelk::testing::TmuxServer;
 
-class DrTmuxTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
-    if (!fs::exists(BinDir() / "dr")) GTEST_SKIP() << "dr not built in " << BinDir();
-  }
-  std::string Dr() const { return (BinDir() / "dr").string(); }
-};
 
 TEST_F(DrTmuxTest, ShellScriptKeepsItsLineEndsAndEveryOtherByte) {
   TmuxServer tmux;
