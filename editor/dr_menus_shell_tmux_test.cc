@@ -126,6 +126,16 @@ TEST_F(DrOutsideTmuxTest, ShellWithASwapFileComesBackToTheSameText) {
   EXPECT_TRUE(fs::is_empty(drive));
   tmux.SendKeys("x");
   ASSERT_TRUE(tmux.WaitFor("private text!"));
+
+  // Ctrl-C ends the command, not the editor; at the key it is the key.
+  tmux.SendKeys("M-F9");
+  ASSERT_TRUE(tmux.WaitFor("Execute what:"));
+  tmux.SendKeys("C-y 'sleep 30' Enter");
+  ASSERT_TRUE(tmux.WaitUntil([&] { return tmux.Row(1).find("L 1") == std::string::npos; }));
+  tmux.SendKeys("C-c");
+  ASSERT_TRUE(tmux.WaitFor("Press any key to continue..."));
+  tmux.SendKeys("C-c");
+  ASSERT_TRUE(tmux.WaitFor("private text!"));
 }
 
 }  // namespace

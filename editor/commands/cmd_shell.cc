@@ -42,6 +42,7 @@ bool Editor::Dos() {
 bool Editor::RunProgram(const std::string& command) {
   model_.CommitLine();
   bool shell = command.find_first_not_of(" \t") == std::string::npos;
+  InteractiveSignalsIgnored ignored;  // for as long as the swap file exists too
   SwapFile swap;
   // Swapping out frees nothing on Linux: the text stays in memory, and
   // the swap file is written only for a user who asked for it (mode 1).

@@ -1,10 +1,26 @@
 #include "editor/shell/child_runner.h"
 
+
+#include <optional>
+
 #include "platform/console/shell_screen.h"
 #include "platform/dos/exec.h"
 #include "platform/dos/handoff.h"
 
 namespace pelk::editor {
+
+InteractiveSignalsIgnored::InteractiveSignalsIgnored() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, &saved_int_);
+  sigaction(SIGQUIT, &ignore, &saved_quit_);
+}
+
+InteractiveSignalsIgnored::~InteractiveSignalsIgnored() {
+  sigaction(SIGINT, &saved_int_, nullptr);
+  sigaction(SIGQUIT, &saved_quit_, nullptr);
+}
 
 namespace {
 
@@ -16,6 +32,7 @@ class HostChildRunner : public ChildRunner {
   // that the banner and the key come while the terminal shows its own
   // screen: the child's output stays in sight until the key.
   dos::Result<int> Run(std::string_view tail, std::string_view banner) override {
+    ignored_.emplace();
     handoff_ = dos::GetTerminalHandoff();
     if (handoff_.before_child) {
       handoff_.before_child();
@@ -38,9 +55,11 @@ class HostChildRunner : public ChildRunner {
       console_.Resume();
     }
     handoff_ = {};
+    ignored_.reset();
   }
 
   void ShowOwnScreen() override {
+    InteractiveSignalsIgnored ignored;
     console_.Suspend();
     console::WaitForKeyOnShellScreen("");
     console_.Resume();
@@ -49,6 +68,7 @@ class HostChildRunner : public ChildRunner {
  private:
   console::Console& console_;
   dos::TerminalHandoff handoff_;  ///< the hand-off in force while a child runs
+  std::optional<InteractiveSignalsIgnored> ignored_;
 };
 
 }  // namespace

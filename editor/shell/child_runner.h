@@ -3,6 +3,8 @@
 // the terminal's own screen (ShowEntryScreen). The real runner hands the
 // terminal to the child; tests put in one that only records.
 
+#include <signal.h>
+
 #include <memory>
 #include <string_view>
 
@@ -27,6 +29,23 @@ class ChildRunner {
   /// Shows the terminal's own screen (what it showed before the editor)
   /// until a key is pressed.
   virtual void ShowOwnScreen() = 0;
+};
+
+/// From the moment the terminal is handed to a child until it is taken
+/// back it is in the child's (cooked) mode, where Ctrl-C and Ctrl-\ are
+/// signals to every process on it: they are the child's, and the editor,
+/// which waits meanwhile (also while it gets ready for the child and for
+/// the key after it), must not end of them. Scopes nest.
+class InteractiveSignalsIgnored {
+ public:
+  InteractiveSignalsIgnored();
+  ~InteractiveSignalsIgnored();
+  InteractiveSignalsIgnored(const InteractiveSignalsIgnored&) = delete;
+  InteractiveSignalsIgnored& operator=(const InteractiveSignalsIgnored&) = delete;
+
+ private:
+  struct sigaction saved_int_ {};
+  struct sigaction saved_quit_ {};
 };
 
 inline constexpr std::string_view kPressAnyKey = "Press any key to continue...";

@@ -29,6 +29,7 @@ constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, 
 char g_path[4096];
 volatile sig_atomic_t g_armed = 0;
 struct sigaction g_old[NSIG];
+bool g_caught[NSIG];
 
 // Async-signal-safe: unlink() only.
 void RemoveArmed() {
@@ -46,18 +47,25 @@ void OnSignal(int sig, siginfo_t* info, void*) {
   if (!fault || info == nullptr || info->si_code <= 0) raise(sig);
 }
 
+// A signal that is ignored (Ctrl-C while a child has the terminal) stays
+// ignored: it cannot end the editor.
 void InstallHandlers() {
+  struct sigaction action{};
+  action.sa_sigaction = OnSignal;
+  action.sa_flags = SA_SIGINFO;
+  sigemptyset(&action.sa_mask);
   for (int sig : kSignals) {
-    struct sigaction action{};
-    action.sa_sigaction = OnSignal;
-    action.sa_flags = SA_SIGINFO;
-    sigemptyset(&action.sa_mask);
-    sigaction(sig, &action, &g_old[sig]);
+    sigaction(sig, nullptr, &g_old[sig]);
+    g_caught[sig] = g_old[sig].sa_handler != SIG_IGN;
+    if (g_caught[sig]) sigaction(sig, &action, nullptr);
   }
 }
 
 void RestoreHandlers() {
-  for (int sig : kSignals) sigaction(sig, &g_old[sig], nullptr);
+  for (int sig : kSignals) {
+    if (g_caught[sig]) sigaction(sig, &g_old[sig], nullptr);
+    g_caught[sig] = false;
+  }
 }
 
 // A folder this user owns that no one else may write to; `alone`: no one

@@ -130,5 +130,22 @@ TEST(SwapFile, GoneAfterASignalAndARunTimeError) {
   EXPECT_TRUE(dir.Names().empty());
 }
 
+TEST(SwapFile, AnIgnoredSignalStaysIgnored) {
+  TempDir dir;
+  struct sigaction ignore {}, saved {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGINT, &ignore, &saved);
+  {
+    SwapFile swap;
+    ASSERT_TRUE(swap.Create(dir.path(), "1.swp"));
+    raise(SIGINT);  // Ctrl-C meant for a child: nothing happens here
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"1.swp"});
+  }
+  EXPECT_TRUE(dir.Names().empty());
+  struct sigaction now {};
+  sigaction(SIGINT, &saved, &now);
+  EXPECT_EQ(now.sa_handler, SIG_IGN);  // still ignored after the file went
+}
+
 }  // namespace
 }  // namespace pelk::editor

@@ -67,7 +67,8 @@ void WaitForKeyOnShellScreen(std::string_view prompt) {
   termios saved{};
   if (!tty.ok() || ::tcgetattr(tty.fd(), &saved) != 0) return;
   termios single = saved;
-  single.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  // Ctrl-C and Ctrl-\ are keys like any other here, not signals.
+  single.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
   single.c_cc[VMIN] = 1;
   single.c_cc[VTIME] = 0;
   tty.Write(prompt);

@@ -14,8 +14,8 @@ namespace pelk::console {
 void SayOnShellScreen(std::string_view line);
 
 /// Writes `prompt` on the terminal's own screen and waits for one key
-/// (the rest of its escape sequence, if any, is read too); the key is
-/// thrown away. Returns at once without a terminal.
+/// (the rest of its escape sequence, if any, is read too; Ctrl-C is a key
+/// too); the key is thrown away. Returns at once without a terminal.
 void WaitForKeyOnShellScreen(std::string_view prompt);
 
 /// Makes this program's process group the terminal's foreground group
