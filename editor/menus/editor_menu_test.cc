@@ -147,6 +147,40 @@ TEST(EditorMenu, ChangenameLeftWithEscapeChangesNothing) {
   EXPECT_EQ(f.Row(2), "text");
 }
 
+// The built-in macros run MainMenu and then type a letter: the letter
+// opens its menu, whatever menu was used last; the pull-down then waits
+// for the keyboard.
+TEST(EditorMenu, MacrosOpenAMenuWithALetter) {
+  struct Case {
+    uint16_t key;
+    const char* shows;
+    const char* not_shown;
+  } cases[] = {
+      {key::kAltF, "Changename", "Quit all files"},
+      {key::kAltP, "set print bOttom margin", "Changename"},
+      {key::kAltQ, "Quit all files", "Changename"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shows);
+    EditorFixture f;
+    std::string path = f.dir().Write("a.txt", "text\r\n");
+    f.Start({path});
+    f.Key(key::kEsc);  // the Other menu becomes the one used last
+    f.Key(key::kEsc);
+    f.Type("o");
+    f.Type("e");  // set Enter matching on
+    f.Key(c.key);
+    f.Pause();
+    f.Key(key::kEsc);
+    f.Run();
+    EXPECT_TRUE(f.ShownAtPause(0, c.shows));
+    EXPECT_FALSE(f.ShownAtPause(0, c.not_shown));
+    EXPECT_FALSE(f.ShownAtPause(0, "set Autoindent"));
+    EXPECT_EQ(f.model().FileCount(), 1);  // the letter chose no entry
+    EXPECT_FALSE(f.buffer().modified);
+  }
+}
+
 TEST(EditorMenu, EscapeDoesNothingWhenItDoesNotOpenTheMenu) {
   EditorFixture f;
   f.config().EscapeOpensMenu = false;

@@ -84,7 +84,9 @@ bool Editor::MainMenu() {
   PopUp bar{1, kBarTop, screen_cols_, kBarHeight};
   bool boxed = OpenBox(bar);
   int selected = Wrap(menu_index_, count);
-  bool open = true;  // the remembered menu's pull-down opens at once
+  // The remembered menu's pull-down opens at once, except for a macro that
+  // goes on with a letter: the letter picks the menu (Alt-F, Alt-P, Alt-Q).
+  bool open = !(player_.running() && !paused_);
   bool left = false;
   std::optional<Cmd> chosen;
   while (!chosen && !left) {
