@@ -34,7 +34,11 @@ constexpr std::string_view kUsage =
     "(/nfs/notes.txt), is always a file name.\n"
     "\n"
     "A file keeps its line ends: LF stays LF, CR LF stays CR LF; a new file\n"
-    "gets CR LF. Alt-X leaves, asking about every changed file.\n";
+    "gets CR LF. Alt-X leaves, asking about every changed file.\n"
+    "\n"
+    "Esc opens the menus, F1 shows the help screen, F9 starts a shell. The\n"
+    "environment: PELK_LPT1 says where printouts go (a device, a file, or\n"
+    "|command); PELK_DR_SWAP=1 keeps a private swap file while a shell runs.\n";
 
 constexpr std::string_view kVersion = "dr (Pelk) 1.0\n";
 
