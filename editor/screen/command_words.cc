@@ -5,6 +5,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
 #include "platform/dos/paths.h"
 
 namespace pelk::editor {
@@ -40,8 +44,6 @@ constexpr std::string_view kUsage =
     "environment: PELK_LPT1 says where printouts go (a device, a file, or\n"
     "|command); PELK_DR_SWAP=1 keeps a private swap file while a shell runs.\n";
 
-constexpr std::string_view kVersion = "dr (Pelk) 1.0\n";
-
 bool NamesSomething(const std::string& word) {
   dos::Result<std::filesystem::path> path = dos::ResolvePath(word);
   struct stat st;
@@ -56,6 +58,14 @@ bool IsOptionWord(const std::string& word) {
   return !NamesSomething(word);
 }
 
+int32_t LineOptionNumber(std::string_view digits) {
+  constexpr uint64_t kLargest = std::numeric_limits<int32_t>::max();
+  uint64_t number = 0;
+  std::errc error = std::from_chars(digits.data(), digits.data() + digits.size(), number).ec;
+  if (error == std::errc::result_out_of_range) return static_cast<int32_t>(kLargest);
+  return error == std::errc() ? static_cast<int32_t>(std::min(number, kLargest)) : 0;
+}
+
 InfoRequest FindInfoRequest(const std::vector<std::string>& args) {
   for (const std::string& word : args) {
     if (word != "--help" && word != "--version") continue;
@@ -66,6 +76,5 @@ InfoRequest FindInfoRequest(const std::vector<std::string>& args) {
 }
 
 std::string_view DrUsage() { return kUsage; }
-std::string_view DrVersion() { return kVersion; }
 
 }  // namespace pelk::editor
