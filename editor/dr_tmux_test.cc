@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "editor/dr_tmux_fixture.h"
 #include "tests/tmux_harness.h"
 
 namespace pelk::editor {
@@ -22,14 +23,6 @@ using pelk::testing::Quote;
 using pelk::testing::ReadFile;
 using pelk::testing::TmuxServer;
 
-class DrTmuxTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
-    if (!fs::exists(BinDir() / "dr")) GTEST_SKIP() << "dr not built in " << BinDir();
-  }
-  std::string Dr() const { return (BinDir() / "dr").string(); }
-};
 
 TEST_F(DrTmuxTest, ShellScriptKeepsItsLineEndsAndEveryOtherByte) {
   TmuxServer tmux;
@@ -56,7 +49,10 @@ TEST_F(DrTmuxTest, HelpAndVersionOpenNothing) {
   EXPECT_EQ(help.rfind("Usage: dr ", 0), 0u) << help;
   EXPECT_NE(help.find("\nexit 0\n"), std::string::npos) << help;
   std::string version = pelk::testing::Run(in + " --version </dev/null; echo \"exit $?\"");
-  EXPECT_EQ(version, "dr (Pelk) 1.0\nexit 0\n");
+  // The same version as every other program of the build.
+  std::string keys = pelk::testing::Run(Quote((pelk::testing::BinDir() / "pelk-keys").string()) + " --version");
+  ASSERT_EQ(keys.rfind("pelk-keys (Pelk) ", 0), 0u) << keys;
+  EXPECT_EQ(version, "dr" + keys.substr(std::string("pelk-keys").size()) + "exit 0\n");
   EXPECT_TRUE(fs::is_empty(folder.Dir())) << "a file was made";
 }
 
@@ -106,9 +102,9 @@ TEST_F(DrTmuxTest, ReplaceEverywhereAndAMacroKeptInAFile) {
   tmux.Start(80, 25, in + " fruit.txt; " + in + " fruit.txt -L" + Quote((tmux.Dir() / "keys.mac").string()) +
                          "; sleep 60");
   // Waits for a question and types its answer.
-  auto answer = [&](const std::string& question, const std::string& text) {
+  auto answer = [&](const std::string& question, const std::string& reply) {
     ::testing::AssertionResult asked = tmux.WaitFor(question);
-    tmux.SendLiteral(text);
+    tmux.SendLiteral(reply);
     tmux.SendKeys("Enter");
     return asked;
   };

@@ -2,27 +2,27 @@
 // or dr --help, dr --version.
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "editor/screen/command_words.h"
 #include "editor/screen/editor.h"
+#include "editor/shell/swap_file.h"
 #include "platform/console/open_console.h"
 #include "platform/dos/clock.h"
+#include "platform/dos/help_version.h"
 
 int main(int argc, char** argv) {
   using namespace pelk;
   std::vector<std::string> args(argv + 1, argv + argc);
-  // Answered before the terminal is touched: nothing is opened.
-  switch (editor::FindInfoRequest(args)) {
-    case editor::InfoRequest::kHelp:
-      std::fputs(std::string(editor::DrUsage()).c_str(), stdout);
-      return editor::kExitOk;
-    case editor::InfoRequest::kVersion:
-      std::fputs(std::string(editor::DrVersion()).c_str(), stdout);
-      return editor::kExitOk;
-    case editor::InfoRequest::kNone:
-      break;
+  // Answered before the terminal is touched: nothing is opened. dr finds
+  // the word anywhere on its command line (unless a file has that name);
+  // the answer itself is every program's.
+  if (editor::InfoRequest request = editor::FindInfoRequest(args); request != editor::InfoRequest::kNone) {
+    const char* word[] = {"dr", request == editor::InfoRequest::kHelp ? "--help" : "--version"};
+    dos::AnswerHelpOrVersion(2, word, {"dr", editor::DrUsage()});
+    return editor::kExitOk;
   }
   console::ConsoleOptions options;
   options.cols = 0;  // every column and row the terminal has
@@ -37,6 +37,10 @@ int main(int argc, char** argv) {
   }
   console::InstallTerminalHandoff(*console);
   dos::SystemClock clock;
-  editor::Editor dr(*console, editor::DefaultConfig(), clock);
+  editor::Config config = editor::DefaultConfig();
+  if (const char* swap = std::getenv(std::string(editor::kSwapVariable).c_str())) {
+    editor::ApplySwapSetting(config, swap);
+  }
+  editor::Editor dr(*console, config, clock);
   return dr.Run(args);
 }

@@ -51,8 +51,7 @@ bool Editor::ToggleSmartTabs() {
   return true;
 }
 
-// The menus come with their own command; until then Escape does nothing.
-bool Editor::EscapeCmd() { return false; }
+bool Editor::EscapeCmd() { return config_.EscapeOpensMenu && MainMenu(); }
 
 bool Editor::RepeatCmd() {
   std::optional<std::string> answer =

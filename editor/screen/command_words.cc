@@ -5,6 +5,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
 #include "platform/dos/paths.h"
 
 namespace pelk::editor {
@@ -34,9 +38,11 @@ constexpr std::string_view kUsage =
     "(/nfs/notes.txt), is always a file name.\n"
     "\n"
     "A file keeps its line ends: LF stays LF, CR LF stays CR LF; a new file\n"
-    "gets CR LF. Alt-X leaves, asking about every changed file.\n";
-
-constexpr std::string_view kVersion = "dr (Pelk) 1.0\n";
+    "gets CR LF. Alt-X leaves, asking about every changed file.\n"
+    "\n"
+    "Esc opens the menus, F1 shows the help screen, F9 starts a shell. The\n"
+    "environment: PELK_LPT1 says where printouts go (a device, a file, or\n"
+    "|command); PELK_DR_SWAP=1 keeps a private swap file while a shell runs.\n";
 
 bool NamesSomething(const std::string& word) {
   dos::Result<std::filesystem::path> path = dos::ResolvePath(word);
@@ -52,6 +58,14 @@ bool IsOptionWord(const std::string& word) {
   return !NamesSomething(word);
 }
 
+int32_t LineOptionNumber(std::string_view digits) {
+  constexpr uint64_t kLargest = std::numeric_limits<int32_t>::max();
+  uint64_t number = 0;
+  std::errc error = std::from_chars(digits.data(), digits.data() + digits.size(), number).ec;
+  if (error == std::errc::result_out_of_range) return static_cast<int32_t>(kLargest);
+  return error == std::errc() ? static_cast<int32_t>(std::min(number, kLargest)) : 0;
+}
+
 InfoRequest FindInfoRequest(const std::vector<std::string>& args) {
   for (const std::string& word : args) {
     if (word != "--help" && word != "--version") continue;
@@ -62,6 +76,5 @@ InfoRequest FindInfoRequest(const std::vector<std::string>& args) {
 }
 
 std::string_view DrUsage() { return kUsage; }
-std::string_view DrVersion() { return kVersion; }
 
 }  // namespace pelk::editor

@@ -4,6 +4,7 @@
 // compose file as an absolute host path ("/nfs/pelk/MAIL/1A/JO.NEW"), so a
 // word that looks like a DOS switch may well be a file.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,11 @@ namespace pelk::editor {
 /// name even before it exists).
 bool IsOptionWord(const std::string& word);
 
+/// The line number of "-n<digits>": its leading digits; a number too large
+/// for any file gives the largest line number (the cursor goes to the last
+/// line), no digits give 0 (no line asked for).
+int32_t LineOptionNumber(std::string_view digits);
+
 /// What the command line asks for besides editing.
 enum class InfoRequest { kNone, kHelp, kVersion };
 /// --help or --version anywhere on the command line (unless a file of that
@@ -24,7 +30,5 @@ InfoRequest FindInfoRequest(const std::vector<std::string>& args);
 
 /// The text --help prints.
 std::string_view DrUsage();
-/// The text --version prints.
-std::string_view DrVersion();
 
 }  // namespace pelk::editor

@@ -26,6 +26,7 @@ Editor::Editor(console::Console& console, Config config, dos::Clock& clock)
 Editor::~Editor() = default;
 
 bool Editor::Start() {
+  RememberStartup();
   if (!model_.ok()) {
     exit_code_ = kExitNoMemory;
     return false;
@@ -42,6 +43,7 @@ int Editor::Run(const std::vector<std::string>& args) {
   if (!Start()) return exit_code_;
   HandleCommandLine(args);
   MainLoop();
+  RestoreStartup();
   return exit_code_;
 }
 
@@ -88,6 +90,25 @@ const std::array<Editor::Handler, kCommandCount>& Editor::Handlers() {
     std::array<Handler, kCommandCount> t;
     t.fill(&Editor::Nothing);
     auto set = [&](Cmd cmd, Handler handler) { t[static_cast<size_t>(cmd)] = handler; };
+    // Menus and the help screen.
+    set(Cmd::MainMenu, &Editor::MainMenu);
+    set(Cmd::Help, &Editor::Help);
+    // Printing.
+    set(Cmd::PrintAll, &Editor::PrintAll);
+    set(Cmd::PrintBlock, &Editor::PrintBlock);
+    set(Cmd::SendFormFeed, &Editor::SendFormFeed);
+    set(Cmd::SetPrintLeftMargin, &Editor::SetPrintLeftMargin);
+    set(Cmd::SetPrintPageLength, &Editor::SetPrintPageLength);
+    set(Cmd::SetPrintTopMargin, &Editor::SetPrintTopMargin);
+    set(Cmd::SetPrintBottomMargin, &Editor::SetPrintBottomMargin);
+    // Programs, swapping and system services.
+    set(Cmd::Shell, &Editor::Shell);
+    set(Cmd::Dos, &Editor::Dos);
+    set(Cmd::ToggleSwap, &Editor::ToggleSwap);
+    set(Cmd::ShowEntryScreen, &Editor::ShowEntryScreen);
+    set(Cmd::Toggle43Lines, &Editor::Toggle43Lines);
+    set(Cmd::Set43Lines, &Editor::Set43Lines);
+    set(Cmd::Set25Lines, &Editor::Set25Lines);
     set(Cmd::BegFile, &Editor::BegFile);
     set(Cmd::BegLine, &Editor::BegLine);
     set(Cmd::BegScreen, &Editor::BegScreen);

@@ -21,8 +21,12 @@
 #include "editor/text/text_model.h"
 #include "platform/console/console.h"
 #include "platform/dos/clock.h"
+#include "platform/printer/printer.h"
+#include "editor/shell/child_runner.h"
 
 namespace pelk::editor {
+
+class SwapFile;
 
 /// Exit codes of the editor.
 inline constexpr int kExitOk = 0;
@@ -173,6 +177,59 @@ class Editor : public ModelHooks {
   /// Breaks the line at `col`: the rest goes to a new line below.
   bool SplitAt(int col);
   bool InBlock();
+
+  // --- Menus and the help screen (menus/) ---
+  bool MainMenu(); bool Help();
+  /// The pull-down of menu `index` under its title; the command chosen, or
+  /// nullopt with the command that left it in last_list_cmd_.
+  std::optional<Cmd> PullDown(int index);
+  void DrawMenuBar(int selected);
+  /// The toggle entries of the menus say what choosing them does.
+  void RewriteToggleEntries();
+  int menu_index_ = 0;  ///< the menu used last, selected when the bar opens
+
+  // --- Printing (print/, commands/cmd_print.cc) ---
+ public:
+  /// Where printouts go: the printer device PRN unless a test says else.
+  using PrinterOpener = std::function<dos::Result<std::unique_ptr<printer::PrinterOutput>>()>;
+  void set_printer_opener(PrinterOpener opener) { open_printer_ = std::move(opener); }
+
+ private:
+  bool PrintAll(); bool PrintBlock(); bool SendFormFeed(); bool SetPrintLeftMargin();
+  bool SetPrintPageLength(); bool SetPrintTopMargin(); bool SetPrintBottomMargin();
+  /// Prints lines first..last of the current buffer, each as `part` cuts
+  /// its stored text; true only when every line was printed.
+  bool PrintLines(LineNo first, LineNo last, const std::function<std::string(LineNo, std::string_view)>& part);
+  bool EscapePressed();
+  std::unique_ptr<printer::PrinterOutput> OpenPrinter();
+  bool AskPrintSetting(std::string_view question, uint16_t* setting);
+  PrinterOpener open_printer_;
+
+  // --- Programs, swapping and system services (shell/, commands/cmd_shell.cc) ---
+ public:
+  /// Who runs Shell and Dos: the real terminal's runner unless a test puts
+  /// in another (which must outlive the editor).
+  void set_child_runner(ChildRunner* runner) { runner_ = runner; }
+
+ private:
+  bool Shell(); bool Dos(); bool ToggleSwap(); bool ShowEntryScreen(); bool Toggle43Lines();
+  bool Set43Lines(); bool Set25Lines();
+  /// The command interpreter with `command` ("" for a shell); false when
+  /// it could not be started.
+  bool RunProgram(const std::string& command);
+  void SwapOut(SwapFile& swap);
+  bool SetRows(int rows);
+  ChildRunner& Runner();
+  /// At start: the screen and the directory the editor found; at the end
+  /// the directory is put back.
+  void RememberStartup();
+  void RestoreStartup();
+  ChildRunner* runner_ = nullptr;
+  std::unique_ptr<ChildRunner> host_runner_;
+  std::string dos_command_;
+  console::Screen entry_screen_;
+  bool entry_from_parent_ = false;
+  std::string start_directory_;
 
   // Commands: movement and screen (cmd_move.cc).
   bool BegFile(); bool BegLine(); bool BegScreen(); bool CursorDown(); bool CursorLeft();

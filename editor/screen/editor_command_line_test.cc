@@ -32,6 +32,10 @@ TEST(EditorCommandLine, HostPathsAreFileNamesAndSwitchesStayOptions) {
       {"DOS-style /N", {"@/a.txt", "/N3"}, "@/a.txt", 3},
       {"DOS-style /n", {"@/a.txt", "/n5"}, "@/a.txt", 5},
       {"/L with a DOS macro file is an option", {"@/a.txt", "/lC:\\MACROS.MAC"}, "@/a.txt", 1},
+      {"-n past the end", {"@/a.txt", "-n100"}, "@/a.txt", 40},
+      {"-n past any line number", {"@/a.txt", "-n99999999999999999999"}, "@/a.txt", 40},
+      {"-n just past a 32-bit line number", {"@/a.txt", "-n2147483648"}, "@/a.txt", 40},
+      {"-n without digits", {"@/a.txt", "-nx"}, "@/a.txt", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -107,7 +111,6 @@ TEST(EditorCommandLine, HelpAndVersionAreAnsweredUnlessAFileHasTheName) {
   EXPECT_EQ(FindInfoRequest({"notes.txt", "--version"}), InfoRequest::kVersion);
   EXPECT_EQ(FindInfoRequest({"notes.txt", "-n3"}), InfoRequest::kNone);
   EXPECT_TRUE(DrUsage().starts_with("Usage: dr "));
-  EXPECT_TRUE(DrVersion().starts_with("dr (Pelk) "));
   TempDir dir;
   dir.Write("--help", "a file\n");
   std::string cwd = std::filesystem::current_path();

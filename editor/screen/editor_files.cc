@@ -68,7 +68,7 @@ void Editor::HandleCommandLine(const std::vector<std::string>& args) {
     bool option = IsOptionWord(token);
     char letter = option ? static_cast<char>(std::toupper(static_cast<unsigned char>(token[1]))) : 0;
     if (letter == 'N') {
-      goto_line = std::atoi(token.c_str() + 2);
+      goto_line = LineOptionNumber(std::string_view(token).substr(2));
     } else if (letter == 'L' || letter == 'E') {
       LoadMacroOption(letter, token.substr(2));
     } else {

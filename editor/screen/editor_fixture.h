@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,8 +41,10 @@ class EditorFixture {
 
   /// Runs the whole program (command line and main loop) and returns its
   /// exit code; -1 when the script ran out first.
-  int RunProgram(const std::vector<std::string>& args) {
+  /// `setup`, when given, sees the editor before it starts.
+  int RunProgram(const std::vector<std::string>& args, const std::function<void(Editor&)>& setup = {}) {
     editor_ = std::make_unique<Editor>(*console_, config_, clock_);
+    if (setup) setup(*editor_);
     int code = -1;
     Guard([&] { code = editor_->Run(args); });
     return code;

@@ -197,6 +197,14 @@ uint64_t TextHeap::LargestFree() { return base_ ? uint64_t{region_max_[1]} * kUn
 
 uint64_t TextHeap::TotalFree() { return free_units_ * kUnit; }
 
+uint64_t TextHeap::UsedBytes() const {
+  if (!base_) return 0;
+  uint32_t last = 0;
+  for (uint32_t ref = first_free_; ref != 0; ref = reinterpret_cast<const FreeBlock*>(Ptr(ref))->next) last = ref;
+  bool free_tail = last != 0 && last + reinterpret_cast<const FreeBlock*>(Ptr(last))->units == units_;
+  return (free_tail ? last : units_) * uint64_t{kUnit};
+}
+
 uint32_t TextHeap::FreeBlockCount() { return count_; }
 
 }  // namespace pelk::editor

@@ -47,6 +47,9 @@ class TextHeap {
   uint32_t FreeBlockCount();
   /// The arena's size in bytes.
   uint64_t Size() const { return units_ * kUnit; }
+  /// The bytes from the arena's start up to the end of its last block in
+  /// use: what must be kept to have the whole text (the swap file's part).
+  uint64_t UsedBytes() const;
 
  private:
   struct FreeBlock {

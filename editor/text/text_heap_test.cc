@@ -41,6 +41,21 @@ TEST(TextHeap, FreeingMergesWithBothNeighbours) {
   EXPECT_EQ(heap.LargestFree(), all);
 }
 
+TEST(TextHeap, UsedBytesEndWithTheLastBlockInUse) {
+  TextHeap heap(4096);
+  EXPECT_EQ(heap.UsedBytes(), 8u);  // unit 0 is never handed out
+  HeapRef a = heap.Allocate(64);
+  HeapRef b = heap.Allocate(64);
+  EXPECT_EQ(heap.UsedBytes(), (b + 8) * 8u);
+  heap.Free(a, 64);  // a hole below does not shorten it
+  EXPECT_EQ(heap.UsedBytes(), (b + 8) * 8u);
+  heap.Free(b, 64);
+  EXPECT_EQ(heap.UsedBytes(), 8u);
+  HeapRef all = heap.Allocate(heap.TotalFree());
+  EXPECT_NE(all, 0u);
+  EXPECT_EQ(heap.UsedBytes(), heap.Size());  // no free tail
+}
+
 TEST(TextHeap, ReportsExhaustion) {
   TextHeap heap(256);
   uint64_t all = heap.TotalFree();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 #include "platform/console/cp437.h"
 #include "platform/console/headless.h"
@@ -18,7 +19,6 @@ constexpr size_t kMaxSequence = 48;
 constexpr int kShift = 1;
 constexpr int kAlt = 2;
 constexpr int kCtrl = 4;
-constexpr int kMeta = 8;  // reported by some terminals for Alt
 
 constexpr KeyWord kEscKey{0x011B};
 constexpr KeyWord kEnterKey{0x1C0D};
@@ -68,7 +68,7 @@ constexpr NamedScans kNamedScans[] = {
 KeyWord NamedKey(Named key, int mods) {
   const NamedScans& scans = kNamedScans[static_cast<int>(key)];
   uint8_t scan = scans.plain;
-  if (mods & (kAlt | kMeta)) {
+  if (mods & kAlt) {
     scan = scans.alt;
   } else if (mods & kCtrl) {
     scan = scans.ctrl;
@@ -103,7 +103,7 @@ std::optional<KeyWord> CtrlPunctuation(uint8_t ch) {
 }
 
 std::optional<KeyWord> SpecialTypedKey(char32_t code, int mods) {
-  bool alt = mods & (kAlt | kMeta);
+  bool alt = mods & kAlt;
   bool ctrl = mods & kCtrl;
   switch (code) {
     case 13: return ctrl ? kCtrlEnterKey : alt ? KeyWord(0x1C00) : kEnterKey;
@@ -124,7 +124,7 @@ std::optional<KeyWord> TypedKey(char32_t code, int mods) {
   }
   if (code < 0x20 || code == 0x7F) return std::nullopt;
   auto ch = static_cast<uint8_t>(code);
-  if (mods & (kAlt | kMeta)) return AltCharacter(ch);
+  if (mods & kAlt) return AltCharacter(ch);
   if (std::isalpha(ch)) {
     auto lower = static_cast<uint8_t>(std::tolower(ch));
     uint8_t scan = UsScanCode(static_cast<char>(lower));
@@ -190,9 +190,20 @@ std::vector<int> Params(std::string_view text) {
   return params;
 }
 
+// The kitty keyboard protocol adds super (8), hyper (16) and meta (32),
+// which count as Alt as xterm's meta (8) does, and the states of Caps Lock
+// (64) and Num Lock (128), which are no keys held.
+constexpr int kAltLike = 8 | 16 | 32;
+constexpr int kLockStates = 64 | 128;
+
 int ModsOf(const std::vector<int>& params, size_t index) {
-  return params.size() > index && params[index] > 0 ? params[index] - 1 : 0;
+  int raw = params.size() > index && params[index] > 0 ? params[index] - 1 : 0;
+  raw &= ~kLockStates;
+  if (raw & kAltLike) raw |= kAlt;
+  return raw & (kShift | kAlt | kCtrl);
 }
+
+std::optional<KeyWord> KittyFunctionalKey(int code, int mods);
 
 std::optional<Named> CursorFinal(char final) {
   switch (final) {
@@ -246,7 +257,9 @@ std::optional<KeyWord> CsiKey(const std::vector<int>& params, char final, int ex
   if (auto arrow = RxvtArrow(final)) return NamedKey(*arrow, mods | kShift);
   switch (final) {
     case 'Z': return TypedKey(9, mods | kShift);
-    case 'u': return TypedKey(static_cast<char32_t>(params[0]), mods);
+    case 'u':
+      if (auto key = KittyFunctionalKey(params[0], mods)) return key;
+      return TypedKey(static_cast<char32_t>(params[0]), mods);
     case '$': mods |= kShift; break;
     case '^': mods |= kCtrl; break;
     case '@': mods |= kCtrl | kShift; break;
@@ -256,6 +269,7 @@ std::optional<KeyWord> CsiKey(const std::vector<int>& params, char final, int ex
   if (params[0] == 27 && params.size() >= 3) {
     return TypedKey(static_cast<char32_t>(params[2]), ModsOf(params, 1) | extra);
   }
+  if (auto key = KittyFunctionalKey(params[0], mods)) return key;
   return TildeKey(params[0], mods);
 }
 
@@ -332,6 +346,12 @@ DecodeStep DecodeCsi(std::string_view bytes, bool timed_out, int extra) {
   char final = bytes[i];
   if (final != '$' && (final < 0x40 || final > 0x7E)) return Done(i, std::nullopt);
   std::string_view body = bytes.substr(2, i - 2);
+  if (!body.empty() && body[0] == '?' && (final == 'u' || final == 'c')) {
+    DecodeStep step = Done(i + 1, std::nullopt);
+    step.report = final == 'u' ? TerminalReport{TerminalReport::Kind::kKeyboardFlags, Params(body.substr(1))[0]}
+                               : TerminalReport{TerminalReport::Kind::kDeviceAttributes, 0};
+    return step;
+  }
   if (!body.empty() && (body[0] == '?' || body[0] == '>' || body[0] == '=')) {
     return Done(i + 1, std::nullopt);  // a report we never asked for
   }
@@ -354,6 +374,30 @@ std::optional<KeyWord> KeypadKey(char final, int mods) {
     case 'X': return KeyWord(0x0D3D);
     default: return std::nullopt;
   }
+}
+
+// The keys the kitty keyboard protocol numbers from 57344 on (its table of
+// functional keys): the keypad, each key of its own, and Ctrl-PrtSc; the
+// rest (media keys, modifier keys alone, F13 on) are no PC keys.
+std::optional<KeyWord> KittyFunctionalKey(int code, int mods) {
+  constexpr int kKeypadDigit0 = 57399, kKeypadDigit9 = 57408, kKeypadBegin = 57427;
+  constexpr int kPrintScreen = 57361;
+  // KP_DECIMAL .. KP_SEPARATOR as the application keypad's letters.
+  constexpr char kKeypadSymbols[] = {'n', 'o', 'j', 'm', 'k', 'M', 'X', 'l'};
+  constexpr Named kKeypadMoves[] = {Named::kLeft, Named::kRight, Named::kUp,   Named::kDown, Named::kPgUp,
+                                    Named::kPgDn, Named::kHome,  Named::kEnd,  Named::kIns,  Named::kDel};
+  if (code == kPrintScreen) return (mods & kCtrl) ? std::optional<KeyWord>(KeyWord(0x7200)) : std::nullopt;
+  if (code >= kKeypadDigit0 && code <= kKeypadDigit9) {
+    return KeypadKey(static_cast<char>('p' + code - kKeypadDigit0), mods);
+  }
+  int symbol = code - kKeypadDigit9 - 1;
+  if (symbol >= 0 && symbol < static_cast<int>(std::size(kKeypadSymbols))) {
+    return KeypadKey(kKeypadSymbols[symbol], mods);
+  }
+  int move = symbol - static_cast<int>(std::size(kKeypadSymbols));
+  if (move >= 0 && move < static_cast<int>(std::size(kKeypadMoves))) return NamedKey(kKeypadMoves[move], mods);
+  if (code == kKeypadBegin) return NamedKey(Named::kCenter, mods);
+  return std::nullopt;
 }
 
 DecodeStep DecodeSs3(std::string_view bytes, bool timed_out, int extra) {
@@ -465,7 +509,7 @@ DecodeStep DecodeInput(std::string_view bytes, bool timed_out, std::span<const K
 std::optional<DecodedInput> KeyDecoder::Next(bool timed_out) {
   DecodeStep step = DecodeInput(queue_, timed_out, table_);
   if (step.status != DecodeStep::Status::kDone) return std::nullopt;
-  DecodedInput input{step.event, queue_.substr(0, step.length)};
+  DecodedInput input{step.event, queue_.substr(0, step.length), step.report};
   queue_.erase(0, step.length);
   return input;
 }

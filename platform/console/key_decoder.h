@@ -33,6 +33,17 @@ struct KeyString {
   KeyWord key;
 };
 
+/// A terminal's answer to a question the program asked: the keyboard
+/// protocol flags it has on (`CSI ? flags u`, terminals with the kitty
+/// keyboard protocol) or its device attributes (`CSI ? ... c`, every
+/// terminal), which answer last and so end the wait for the other.
+struct TerminalReport {
+  enum class Kind : uint8_t { kKeyboardFlags, kDeviceAttributes };
+  Kind kind = Kind::kDeviceAttributes;
+  int value = 0;  ///< the flags of kKeyboardFlags
+  friend bool operator==(const TerminalReport&, const TerminalReport&) = default;
+};
+
 /// One step of decoding the front of a byte queue.
 struct DecodeStep {
   enum class Status : uint8_t {
@@ -45,6 +56,8 @@ struct DecodeStep {
   /// The key or mouse event; nullopt for a sequence that means no key
   /// (an unknown or unsupported report), which is dropped.
   std::optional<Event> event;
+  /// Set for a report the program may have asked for (never with an event).
+  std::optional<TerminalReport> report;
 };
 
 /// Decodes the front of `bytes`. `timed_out` says that no byte followed
@@ -58,6 +71,7 @@ DecodeStep DecodeInput(std::string_view bytes, bool timed_out,
 struct DecodedInput {
   std::optional<Event> event;  ///< nullopt: bytes that mean no key
   std::string bytes;
+  std::optional<TerminalReport> report;
 };
 
 /// A byte queue in front of DecodeInput.

@@ -157,6 +157,61 @@ TEST(KeyDecoder, AltKeysAndStandIns) {
   for (const KeyCase& c : cases) ExpectKey(c);
 }
 
+// What terminals send for every key with its modifiers once a program
+// asks: the kitty keyboard protocol (its "disambiguate" step) and xterm's
+// modifyOtherKeys, also as tmux passes it on in either format.
+TEST(KeyDecoder, KeysThatOnlyAKeyboardProtocolTellsApart) {
+  const KeyCase cases[] = {
+      {"kitty Esc", "\x1B[27u", 0x011B},
+      {"kitty Ctrl-Enter", "\x1B[13;5u", 0x1C0A},
+      {"kitty Ctrl-Backspace", "\x1B[127;5u", 0x0E7F},
+      {"kitty Ctrl-M", "\x1B[109;5u", 0x320D},
+      {"kitty Ctrl-minus", "\x1B[45;5u", 0x0C1F},
+      {"kitty Ctrl-PrtSc", "\x1B[57361;5u", 0x7200},
+      {"kitty Ctrl-Tab", "\x1B[9;5u", 0x9400},
+      {"kitty grey +", "\x1B[57413u", 0x4E2B},
+      {"kitty grey -", "\x1B[57412u", 0x4A2D},
+      {"kitty grey *", "\x1B[57411u", 0x372A},
+      {"kitty grey /", "\x1B[57410u", 0xE02F},
+      {"kitty keypad Enter", "\x1B[57414u", 0xE00D},
+      {"kitty keypad Ctrl-Enter", "\x1B[57414;5u", 0xE00A},
+      {"kitty keypad 0 with Num Lock", "\x1B[57399;129u", 0x5230},
+      {"kitty keypad . with Num Lock", "\x1B[57409;129u", 0x532E},
+      {"kitty keypad Home", "\x1B[57423u", 0x4700},
+      {"kitty keypad Ctrl-Left", "\x1B[57417;5u", 0x7300},
+      {"kitty keypad 5 without Num Lock", "\x1B[57427~", 0x4C00},
+      {"kitty Ctrl-a with Caps Lock", "\x1B[97;69u", 0x1E01},
+      {"kitty Super-x counts as Alt-x", "\x1B[120;9u", 0x2D00},
+      {"kitty Shift-F1", "\x1B[1;2P", 0x5400},
+      {"modifyOtherKeys Ctrl-minus", "\x1B[27;5;45~", 0x0C1F},
+      {"modifyOtherKeys Ctrl-M", "\x1B[27;5;109~", 0x320D},
+      {"modifyOtherKeys Ctrl-Backspace", "\x1B[27;5;127~", 0x0E7F},
+      {"modifyOtherKeys Ctrl-I is not Tab", "\x1B[27;5;105~", 0x1709},
+      {"modifyOtherKeys Shift-Enter is Enter", "\x1B[27;2;13~", 0x1C0D},
+  };
+  for (const KeyCase& c : cases) ExpectKey(c);
+}
+
+TEST(KeyDecoder, AnswersToTheKeyboardQuestionsAreReports) {
+  struct Case {
+    std::string bytes;
+    TerminalReport report;
+  } cases[] = {
+      {"\x1B[?1u", {TerminalReport::Kind::kKeyboardFlags, 1}},
+      {"\x1B[?0u", {TerminalReport::Kind::kKeyboardFlags, 0}},
+      {"\x1B[?62;22c", {TerminalReport::Kind::kDeviceAttributes, 0}},
+      {"\x1B[?6c", {TerminalReport::Kind::kDeviceAttributes, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes.substr(1));
+    auto inputs = DecodeAll(c.bytes + "z");
+    ASSERT_EQ(inputs.size(), 2u);
+    EXPECT_FALSE(inputs[0].event.has_value());
+    EXPECT_EQ(inputs[0].report, c.report);
+    EXPECT_FALSE(inputs[1].report.has_value());
+  }
+}
+
 TEST(KeyDecoder, ApplicationKeypadGreyKeys) {
   const KeyCase cases[] = {
       {"keypad Enter", "\x1BOM", 0xE00D},
@@ -232,7 +287,8 @@ TEST(KeyDecoder, SeveralKeysInOneRead) {
 
 TEST(KeyDecoder, UnknownSequencesAndReportsMeanNoKey) {
   for (std::string bytes : {"\x1B[99~", "\x1B[I" /* focus */, "\x1B[?1;2c" /* device attributes */,
-                            "\x1B[200~" /* paste start */}) {
+                            "\x1B[200~" /* paste start */, "\x1B[57428u" /* media play */,
+                            "\x1B[57441;2u" /* Shift alone */, "\x1B[57361u" /* PrtSc */}) {
     SCOPED_TRACE(bytes.substr(1));
     auto inputs = DecodeAll(bytes + "z");
     ASSERT_EQ(inputs.size(), 2u);

@@ -28,6 +28,11 @@
 //   CSI ? 1000 h / l   mouse button reports
 //   CSI ? 1003 h / l   mouse motion reports, with or without a button
 //   CSI ? 1006 h / l   SGR form of the reports (ESC [ < b ; x ; y M/m)
+// Keyboard protocols (terminal_modes.h), asked for where the terminal
+// answers the question at the start:
+//   CSI ? u  CSI c     which kitty protocol flags are on; device attributes
+//   CSI > 1 u / CSI < u   kitty protocol, "disambiguate", pushed and popped
+//   CSI > 4 ; 2 m / CSI > 4 m   xterm modifyOtherKeys level 2, and back
 
 #include "platform/console/terminal.h"
 
@@ -42,6 +47,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -78,6 +84,16 @@ struct RestoreState {
 
 RestoreState g_restore;
 bool g_open = false;  // a backend exists
+KeyboardProtocol g_keyboard = KeyboardProtocol::kLegacy;  // what the open one asked for
+
+// How long a terminal may take to answer the keyboard question; one that
+// has not answered by then gets no keyboard protocol.
+constexpr std::chrono::milliseconds kQueryTimeout{500};
+
+bool KeyboardProtocolWanted(const TerminalOptions& options) {
+  const char* setting = std::getenv("PELK_KEYBOARD");
+  return options.keyboard_protocol && !(setting != nullptr && std::string_view(setting) == "legacy");
+}
 
 std::function<void(const DecodedInput&)>& InputObserver() {
   static std::function<void(const DecodedInput&)> observer;
@@ -199,6 +215,7 @@ class TerminalBackend : public Backend {
     RestoreTerminal();
     close(fd_);
     g_open = false;
+    g_keyboard = KeyboardProtocol::kLegacy;
   }
 
   bool Start() {
@@ -208,7 +225,12 @@ class TerminalBackend : public Backend {
     raw.c_cc[VTIME] = 0;
     if (tcsetattr(fd_, TCSADRAIN, &raw) != 0) return false;
     g_restore.active = 1;
-    return WriteAll(fd_, modes_.enter);
+    if (!WriteAll(fd_, modes_.enter)) return false;
+    if (!asked_) {
+      asked_ = true;
+      if (KeyboardProtocolWanted(options_)) TakeKeyboardProtocol();
+    }
+    return true;
   }
 
   Size TerminalSize() override { return size_; }
@@ -265,7 +287,7 @@ class TerminalBackend : public Backend {
   // one); a signal may need it at any moment, so it never stands half
   // written: the length is 0 while the bytes change.
   void PrepareModes() {
-    modes_ = MakeScreenModes(codes_, options_, mouse_, size_.rows);
+    modes_ = MakeScreenModes(codes_, options_, mouse_, size_.rows, keyboard_);
     size_t length = std::min(modes_.leave.size(), sizeof(g_restore.bytes));
     g_restore.length = 0;
     std::memcpy(g_restore.bytes, modes_.leave.data(), length);
@@ -279,6 +301,7 @@ class TerminalBackend : public Backend {
     PrepareModes();
   }
 
+  void TakeKeyboardProtocol();
   std::optional<Event> NextDecoded(bool timed_out);
   bool ReadInput();
   bool CheckResize();
@@ -299,10 +322,52 @@ class TerminalBackend : public Backend {
   std::optional<MouseEvent> last_mouse_;
   bool resized_ = false;
   bool gone_ = false;  ///< the terminal hung up
+  KeyboardProtocol keyboard_ = KeyboardProtocol::kLegacy;
+  bool asked_ = false;  ///< the terminal was asked for its keyboard protocol
+  std::deque<DecodedInput> early_;  ///< keys typed while it answered
 };
 
+// Asks once, at the start; the answers are reports, and keys typed
+// meanwhile are kept for Poll. The protocol chosen is part of the enter and
+// leave sequences from then on, so it is off while a child has the
+// terminal and after the end, a signal or a run-time error.
+void TerminalBackend::TakeKeyboardProtocol() {
+  if (!WriteAll(fd_, kKeyboardQuery)) return;
+  bool kitty = false;
+  bool attributes = false;
+  auto deadline = Clock::now() + kQueryTimeout;
+  while (!attributes) {
+    while (auto input = decoder_.Next(false)) {
+      if (!input->report) {
+        early_.push_back(*input);
+        continue;
+      }
+      kitty = kitty || input->report->kind == TerminalReport::Kind::kKeyboardFlags;
+      attributes = attributes || input->report->kind == TerminalReport::Kind::kDeviceAttributes;
+    }
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (attributes || left.count() <= 0) break;
+    pollfd p{fd_, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left.count())) > 0 && !ReadInput()) break;
+  }
+  const char* term = std::getenv("TERM");
+  keyboard_ = ChooseKeyboardProtocol(kitty, attributes, term != nullptr ? term : "");
+  g_keyboard = keyboard_;
+  if (keyboard_ == KeyboardProtocol::kLegacy) return;
+  PrepareModes();
+  WriteAll(fd_, KeyboardProtocolOn(keyboard_));
+}
+
 std::optional<Event> TerminalBackend::NextDecoded(bool timed_out) {
-  while (auto input = decoder_.Next(timed_out)) {
+  for (;;) {
+    std::optional<DecodedInput> input;
+    if (!early_.empty()) {
+      input = std::move(early_.front());
+      early_.pop_front();
+    } else {
+      input = decoder_.Next(timed_out);
+    }
+    if (!input) return std::nullopt;
     if (InputObserver()) InputObserver()(*input);
     if (!input->event) continue;
     if (auto* mouse = std::get_if<MouseEvent>(&*input->event)) {
@@ -313,7 +378,6 @@ std::optional<Event> TerminalBackend::NextDecoded(bool timed_out) {
     }
     return input->event;
   }
-  return std::nullopt;
 }
 
 // False when the terminal is gone.
@@ -392,6 +456,8 @@ bool MonoWanted() {
 }
 
 }  // namespace
+
+KeyboardProtocol CurrentKeyboardProtocol() { return g_keyboard; }
 
 void SetTerminalInputObserver(std::function<void(const DecodedInput&)> observer) {
   InputObserver() = std::move(observer);

@@ -18,6 +18,10 @@ struct TerminalOptions {
   bool keep_shell_cursor = false;
   /// SGR mouse reporting, when the terminal offers it.
   bool mouse = true;
+  /// A keyboard protocol that reports every key with its modifiers, when
+  /// the terminal offers one (see terminal_input.h); PELK_KEYBOARD=legacy
+  /// in the environment turns it off.
+  bool keyboard_protocol = true;
   /// A smaller terminal is refused with a clear message (0: no minimum).
   int min_cols = 80;
   int min_rows = 25;

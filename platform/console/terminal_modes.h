@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/console/terminal.h"
+#include "platform/console/terminal_input.h"
 #include "platform/console/terminal_renderer.h"
 
 namespace pelk::console {
@@ -29,8 +30,26 @@ struct ScreenModes {
 ///   start and put back at the end.
 /// Either way the end resets attributes, shows the cursor in the
 /// terminal's own shape and leaves keypad mode and mouse reports.
+/// With a keyboard protocol, it is asked for last at the start (inside the
+/// alternate screen, whose kitty mode stack is its own) and turned off
+/// first at the end.
 ScreenModes MakeScreenModes(const TerminalCodes& codes, const TerminalOptions& options, bool mouse,
-                            int rows);
+                            int rows, KeyboardProtocol keyboard = KeyboardProtocol::kLegacy);
+
+/// What asks the terminal which keyboard protocol it offers: the kitty
+/// protocol's question, then the device attributes, which every terminal
+/// answers (so the wait ends even where the first goes unanswered).
+inline constexpr std::string_view kKeyboardQuery = "\x1B[?u\x1B[c";
+
+/// The protocol to ask for, from the answers to kKeyboardQuery: the kitty
+/// protocol where the terminal answered its question; else modifyOtherKeys
+/// where it answered at all and is no Linux console (which has no such
+/// keys); else none. `term` is $TERM.
+KeyboardProtocol ChooseKeyboardProtocol(bool kitty_answered, bool attributes_answered, std::string_view term);
+
+/// The bytes that turn a protocol on or off (empty for kLegacy).
+std::string KeyboardProtocolOn(KeyboardProtocol protocol);
+std::string KeyboardProtocolOff(KeyboardProtocol protocol);
 
 /// True when a full-screen program on this terminal has no alternate
 /// screen to go back from, so the backend clears the terminal itself.

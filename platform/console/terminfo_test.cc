@@ -107,5 +107,44 @@ TEST(Terminfo, FullScreenProgramsLeaveTheTerminalClean) {
   }
 }
 
+TEST(Terminfo, AKeyboardProtocolIsOnInsideTheScreenModeAndOffFirst) {
+  ASSERT_TRUE(Load("xterm"));
+  TerminfoCodes codes(false);
+  TerminalOptions options;
+  struct Case {
+    KeyboardProtocol protocol;
+    std::string on, off;
+  } cases[] = {
+      {KeyboardProtocol::kKitty, "\x1B[>1u", "\x1B[<u"},
+      {KeyboardProtocol::kModifyOtherKeys, "\x1B[>4;2m", "\x1B[>4m"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(KeyboardProtocolName(c.protocol));
+    ScreenModes modes = MakeScreenModes(codes, options, /*mouse=*/true, 25, c.protocol);
+    ScreenModes legacy = MakeScreenModes(codes, options, /*mouse=*/true, 25);
+    EXPECT_EQ(modes.enter, legacy.enter + c.on);  // after the alternate screen is entered
+    EXPECT_EQ(modes.leave, c.off + legacy.leave);  // before it is left
+  }
+}
+
+TEST(Terminfo, TheKeyboardProtocolFollowsTheTerminalsAnswers) {
+  struct Case {
+    bool kitty, attributes;
+    const char* term;
+    KeyboardProtocol protocol;
+  } cases[] = {
+      {true, true, "xterm-kitty", KeyboardProtocol::kKitty},
+      {true, false, "foot", KeyboardProtocol::kKitty},  // the attributes still on their way
+      {false, true, "tmux-256color", KeyboardProtocol::kModifyOtherKeys},
+      {false, true, "xterm-256color", KeyboardProtocol::kModifyOtherKeys},
+      {false, true, "linux", KeyboardProtocol::kLegacy},
+      {false, false, "xterm", KeyboardProtocol::kLegacy},  // no answer at all
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    EXPECT_EQ(ChooseKeyboardProtocol(c.kitty, c.attributes, c.term), c.protocol);
+  }
+}
+
 }  // namespace
 }  // namespace pelk::console

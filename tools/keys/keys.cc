@@ -34,6 +34,7 @@ using console::Screen;
 constexpr int kTitleRow = 0;
 constexpr int kHelpRow = 1;
 constexpr int kHintRow = 2;
+constexpr int kProtocolRow = 3;
 constexpr int kHeadRow = 4;
 constexpr int kFirstLogRow = 5;
 // The log ends two rows above the status row, which is the last row.
@@ -111,6 +112,18 @@ std::string MouseText(const MouseEvent& mouse) {
   static const char* kKinds[] = {"press", "release", "move", "wheel up", "wheel down"};
   std::string text = std::string(kButtons[static_cast<int>(mouse.button)]) + kKinds[static_cast<int>(mouse.kind)];
   return text + " at " + std::to_string(mouse.col + 1) + "," + std::to_string(mouse.row + 1);
+}
+
+// Which keyboard protocol Pelk asked the terminal for.
+std::string ProtocolText(console::KeyboardProtocol protocol) {
+  std::string name(console::KeyboardProtocolName(protocol));
+  switch (protocol) {
+    case console::KeyboardProtocol::kKitty: return "Keys: " + name + ", every key with its modifiers.";
+    case console::KeyboardProtocol::kModifyOtherKeys:
+      return "Keys: " + name + " asked for (in tmux: set -g extended-keys on).";
+    case console::KeyboardProtocol::kLegacy: break;
+  }
+  return "Keys: " + name + " (no keyboard protocol).";
 }
 
 // The mailer's code; 128-133 are the mouse's, which a key can collide with.
@@ -191,6 +204,7 @@ class KeyCheck {
     PutText(screen, 1, kTitleRow, "Pelk key check: what your terminal sends and what Pelk reads", kTitleAttr);
     PutText(screen, 1, kHelpRow, "Press keys, click or move the mouse. Each press adds a line below.", kTextAttr);
     PutText(screen, 1, kHintRow, "Ctrl-Enter: press Alt-Enter.  Ctrl-Backspace: press Alt-Backspace.", kTextAttr);
+    PutText(screen, 1, kProtocolRow, ProtocolText(console::CurrentKeyboardProtocol()), kTextAttr);
     PutText(screen, kBytesCol, kHeadRow, "Bytes received", kHeadAttr);
     PutText(screen, kWordCol, kHeadRow, "BIOS key", kHeadAttr);
     PutText(screen, kNameCol, kHeadRow, "Key", kHeadAttr);

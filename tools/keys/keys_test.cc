@@ -77,6 +77,32 @@ TEST(PelkKeysInTmux, ShowsKeyWordNameAndMailerCodeThenLeavesCleanly) {
   EXPECT_EQ(tmux.Screen().find("Pelk key check"), std::string::npos);
 }
 
+// tmux passes every key with its modifiers on to a program that asks for
+// xterm's modifyOtherKeys, once extended-keys is on; the request ends with
+// the program, and PELK_KEYBOARD=legacy keeps it from being made.
+TEST(PelkKeysInTmux, AKeyboardProtocolWhereTheTerminalOffersOne) {
+  SKIP_WITHOUT_TMUX();
+  pelk::testing::TmuxServer server;
+  std::string program = (pelk::testing::BinDir() / "pelk-keys").string();
+  server.Start(80, 25, program + "; echo FIRST ENDED; PELK_KEYBOARD=legacy " + program + "; echo ENDED; sleep 60");
+  server.Tmux("set -g extended-keys on");
+  ASSERT_TRUE(server.WaitFor("Keys: xterm modifyOtherKeys asked for"));
+  server.SendKeys("C-Enter");
+  ASSERT_TRUE(server.WaitFor("^[[13;5u                 0x1C0A   Ctrl-Enter"));
+  server.SendKeys("C-BSpace");
+  ASSERT_TRUE(server.WaitFor("0x0E7F   Ctrl-Backspace"));
+  server.SendKeys("Escape Escape");
+  // The second run asks for nothing: were the first one's request still
+  // in force, Ctrl-Enter would come as its own key again.
+  ASSERT_TRUE(server.WaitFor("Keys: legacy keys (no keyboard protocol)."));
+  server.SendKeys("C-Enter C-BSpace a");
+  ASSERT_TRUE(server.WaitFor("0x1E61   a"));
+  EXPECT_EQ(server.ScreenText().find("0x1C0A"), std::string::npos) << server.ScreenText();
+  EXPECT_EQ(server.ScreenText().find("0x0E7F"), std::string::npos) << server.ScreenText();
+  server.SendKeys("Escape Escape");
+  ASSERT_TRUE(server.WaitFor("ENDED"));
+}
+
 TEST(PelkKeysInTmux, MonochromeWhenAskedFor) {
   SKIP_WITHOUT_TMUX();
   for (const char* mono : {"0", "1"}) {
