@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <string>
@@ -23,9 +22,6 @@ using testing::Quote;
 // The programs a user can run; a new one joins this table.
 constexpr const char* kPrograms[] = {"mail",    "dr",      "namedeck",     "broadcast", "boxtest",   "setpage",
                                      "add-on",  "pelkadm", "pelk-deliver", "pelk-keys", "pelk-start"};
-// The programs that still answer --version with a number of their own.
-constexpr std::string_view kOwnVersion[] = {"dr"};
-
 // "usage: <program>" or "Usage: <program>" at the start of the text.
 bool StartsWithUsage(const std::string& text, const std::string& program) {
   const std::string want = "usage: " + program;
@@ -66,9 +62,7 @@ TEST(HelpVersion, EveryProgramAnswersWithoutStarting) {
     Answer version = Ask(home, program, "--version");
     EXPECT_EQ(version.code, 0);
     EXPECT_EQ(version.out.rfind(std::string(program) + " (Pelk) ", 0), 0u) << version.out;
-    if (std::find(std::begin(kOwnVersion), std::end(kOwnVersion), program) == std::end(kOwnVersion)) {
-      EXPECT_EQ(version.out, dos::VersionLine(program)) << "every program tells the same version";
-    }
+    EXPECT_EQ(version.out, dos::VersionLine(program)) << "every program tells the same version";
     EXPECT_EQ(version.err, "");
     EXPECT_TRUE(fs::is_empty(home)) << "something was started in " << home;
   }
