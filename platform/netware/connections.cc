@@ -165,8 +165,13 @@ bool ConnectionTable::SetBroadcastMode(int number, uint8_t mode) {
 
 std::vector<ConnectionRecord> ConnectionTable::List() const {
   std::vector<ConnectionRecord> records;
+  // A group member can keep every record locked; waiting the full patience
+  // for each of them would hold the listing up for many minutes, so the
+  // first wait that gives up ends it (TakeStuckLock names the holder).
+  const bool stuck_before = StuckLockPending();
   for (int number = 1; number <= kMaxConnections; ++number) {
     if (std::optional<ConnectionRecord> record = Read(number)) records.push_back(std::move(*record));
+    if (!stuck_before && StuckLockPending()) break;
   }
   return records;
 }

@@ -68,7 +68,9 @@ class ConnectionTable {
   std::optional<ConnectionRecord> Read(int number) const;
   /// Sets the broadcast mode in the record of a connection in use.
   [[nodiscard]] bool SetBroadcastMode(int number, uint8_t mode);
-  /// The records of every connection in use, in number order.
+  /// The records of every connection in use, in number order. A record
+  /// whose lock stayed taken ends the list there (TakeStuckLock names its
+  /// holder), so the whole listing waits at most one patience.
   std::vector<ConnectionRecord> List() const;
 
  private:

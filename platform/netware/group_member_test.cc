@@ -162,5 +162,22 @@ TEST_F(GroupMemberTest, ALockedFreeRecordIsPassedOver) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, kShortPatience) << "a poll never waits";
 }
 
+// Records a group member made and keeps locked for ever: listing the
+// connections gives up once, naming the holder, instead of waiting the
+// whole patience for every one of them.
+TEST_F(GroupMemberTest, RecordsKeptLockedCostTheListingOnePatience) {
+  std::vector<std::unique_ptr<WaitingChild>> holders;
+  for (const char* number : {"001", "002", "003", "004", "005", "006"}) {
+    holders.push_back(HeldByOtherUser(system() / "CONNECT" / number));
+    ASSERT_TRUE(holders.back()->ready());
+  }
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_TRUE(server_.connections().List().empty());
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 3 * kShortPatience) << "waited for every record";
+  EXPECT_EQ(TakeStuckLock(), (system() / "CONNECT" / "001").string() + " is locked by process " +
+                                 std::to_string(holders.front()->pid()) + " (" + Command() +
+                                 "); gave up after 0.3 seconds");
+}
+
 }  // namespace
 }  // namespace pelk::netware::emu

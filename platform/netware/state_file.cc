@@ -148,6 +148,8 @@ std::chrono::milliseconds SetLockPatience(std::chrono::milliseconds patience) {
 
 std::string TakeStuckLock() { return std::exchange(StuckLock(), std::string()); }
 
+bool StuckLockPending() { return !StuckLock().empty(); }
+
 StateFile& StateFile::operator=(StateFile&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) close(fd_);

@@ -28,6 +28,8 @@ std::chrono::milliseconds SetLockPatience(std::chrono::milliseconds patience);
 /// process 4711 (mail); gave up after 5 seconds"), cleared by taking it;
 /// empty when no wait gave up since the last call.
 std::string TakeStuckLock();
+/// Whether a wait gave up since TakeStuckLock was last called.
+bool StuckLockPending();
 
 /// An owned, close-on-exec file descriptor. Move-only.
 class StateFile {

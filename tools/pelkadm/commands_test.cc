@@ -15,6 +15,7 @@
 #include "platform/dos/test_temp_tree.h"
 #include "platform/netware/emulated_shell.h"
 #include "platform/netware/process_shell.h"
+#include "platform/netware/state_file.h"
 #include "platform/netware/test_processes.h"
 
 namespace pelk::pelkadm {
@@ -252,6 +253,32 @@ TEST_F(PelkadmTest, SendReachesEveryConnectionOfALogin) {
   EXPECT_NE(conns.find("\n   1  JSMITH  "), std::string::npos);
   EXPECT_NE(conns.find("  00001B023A4C\n   2  JSMITH"), std::string::npos);
   EXPECT_NE(conns.find("\n   3  BOB     "), std::string::npos);
+}
+
+// A connection record somebody keeps locked cuts the listing short: conns
+// and send say which file and which process, and do not succeed.
+TEST_F(PelkadmTest, ARecordKeptLockedIsReportedNotLeftOut) {
+  Init();
+  ASSERT_EQ(Pelkadm({"useradd", "JSMITH"}).code, kExitOk);
+  EmulatedShell station = Station("JSMITH");
+  ASSERT_EQ(station.GetConnectionNumber(), 1);
+  const std::filesystem::path record = volume_ / "SYSTEM" / "CONNECT" / "001";
+  netware::emu::WaitingChild holder([&] {
+    netware::emu::StateFile file = netware::emu::StateFile::Open(record, /*create=*/false);
+    // The content byte only: the station itself holds the record.
+    if (!file.TryLock(netware::emu::StateFile::Kind::kExclusive, 0, 1)) return false;
+    (void)file.Release();
+    return true;
+  });
+  ASSERT_TRUE(holder.ready());
+  const auto saved = netware::emu::SetLockPatience(std::chrono::milliseconds(200));
+  for (std::vector<std::string> args : {std::vector<std::string>{"conns"}, {"send", "JSMITH", "hello"}}) {
+    SCOPED_TRACE(args[0]);
+    Outcome listed = Pelkadm(args);
+    EXPECT_EQ(listed.code, kExitFailure);
+    EXPECT_EQ(listed.err.rfind("pelkadm: " + record.string() + " is locked by ", 0), 0u) << listed.err;
+  }
+  netware::emu::SetLockPatience(saved);
 }
 
 // Open count of the mailer's semaphore as `pelkadm sems` shows it.

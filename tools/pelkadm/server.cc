@@ -7,6 +7,7 @@
 
 #include "netware/identity.h"
 #include "netware/shell_texts.h"
+#include "platform/netware/state_file.h"
 #include "platform/netware/text_codec.h"
 #include "tools/pelkadm/commands.h"
 
@@ -78,6 +79,9 @@ int Conns(const Invocation& call) {
              << record.login_name << "  " << std::setw(17) << time << "  " << netware::NodeAddressText(record.node)
              << "\n";
   }
+  // A record kept locked cut the list short: say so rather than pass a
+  // partial list off as the whole.
+  if (std::string stuck = netware::emu::TakeStuckLock(); !stuck.empty()) return call.Fail(stuck);
   return kExitOk;
 }
 
@@ -130,6 +134,7 @@ int Send(const Invocation& call) {
     ++sent;
     code = std::max(code, SendTo(call, *volume, record.number, text));
   }
+  if (std::string stuck = netware::emu::TakeStuckLock(); !stuck.empty()) return call.Fail(stuck);
   if (sent == 0) return call.Fail(name + " is not logged in");
   return code;
 }
