@@ -181,6 +181,29 @@ TEST(EditorMenu, MacrosOpenAMenuWithALetter) {
   }
 }
 
+// A resize repaints the text under an open pull-down; the bar it hangs
+// from must come back with it, in either direction.
+TEST(EditorMenu, AResizeWithAPullDownOpenKeepsTheBar) {
+  const console::Size sizes[] = {{100, 30}, {80, 25}};
+  EditorFixture f;
+  f.Start({f.dir().Write("a.txt", "text\r\n")});
+  f.Key(key::kEsc);
+  f.Key(key::kRight);  // Window
+  for (console::Size size : sizes) {
+    f.keys().Resize(size);
+    f.Pause();
+  }
+  f.Key(key::kEsc);  // back to the bar, which is still there
+  f.Pause();
+  f.Run();
+  for (size_t n = 0; n < 3; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(f.RowAtPause(n, 2).substr(0, 14), "\xB3" "File   Window");
+    EXPECT_EQ(f.ShownAtPause(n, "\xB3" "Close"), n < 2);
+  }
+  EXPECT_EQ(f.Cell(9, 2).attr.value, kSelected);
+}
+
 TEST(EditorMenu, EscapeDoesNothingWhenItDoesNotOpenTheMenu) {
   EditorFixture f;
   f.config().EscapeOpensMenu = false;

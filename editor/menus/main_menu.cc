@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 
 #include "editor/screen/editor.h"
 
@@ -89,6 +90,13 @@ bool Editor::MainMenu() {
   bool open = !(player_.running() && !paused_);
   bool left = false;
   std::optional<Cmd> chosen;
+  // A resize while a pull-down is open repaints the windows: the bar the
+  // pull-down hangs from is drawn again before the pull-down itself.
+  under_boxes_ = [&] { DrawMenuBar(selected); };
+  struct Forget {
+    std::function<void()>& hook;
+    ~Forget() { hook = nullptr; }
+  } forget{under_boxes_};  // also when the menu is left by an exception
   while (!chosen && !left) {
     DrawMenuBar(selected);
     if (open) {

@@ -348,6 +348,9 @@ class Editor : public ModelHooks {
   bool redraw_all_ = true;
   bool message_shown_ = false;
   int open_boxes_ = 0;
+  /// Draws what stands under the open boxes besides the windows (the menu
+  /// bar under its pull-down), after a resize repainted the windows.
+  std::function<void()> under_boxes_;
   int resize_epoch_ = 0;  ///< counts the terminal's size changes
   Cmd last_list_cmd_ = Cmd::Unassigned;
   std::string last_edit_answer_;

@@ -22,6 +22,7 @@ KeyInput Editor::ReadKey() {
     if (std::holds_alternative<console::ResizeEvent>(event)) {
       HandleResize();
       Paint();
+      if (under_boxes_) under_boxes_();
       // An open box was painted over: its loop gets a key that does
       // nothing, so it draws itself again on the new screen.
       if (open_boxes_ > 0) return KeyInput{kScreenResized, false, 0};
