@@ -31,6 +31,8 @@ class SerialPort;
 
 namespace pelk::mail {
 
+class Pager;
+
 /// The list window's position (entry numbers of the index). Commands move
 /// `low` and `current` freely; DrawList corrects them and derives `high`.
 struct ListPosition {
@@ -216,7 +218,9 @@ class Mailer {
   void DrawHeaderWindow();
   // pager
   bool PagerWantsSave(const toolkit::KeyInput& key) const;
-  void WaitAtPagerEnd();
+  void DrawMoreMark();
+  void WaitAtMore(Pager& pager);
+  bool WaitAtPagerEnd(Pager& pager);
   // files
   std::filesystem::path Resolve(const std::string& dos_path) const;
   std::string MailDirectory() const;
@@ -257,6 +261,7 @@ class Mailer {
   bool awaiting_command_ = false;  // the main loop waits for a key
   bool diagnostic_ = false;
   bool message_shown_ = false;  // a message covers the frame: no clock
+  Pager* pager_ = nullptr;      // the built-in pager on show, told of resizes
   std::string last_time_;
 
   // the network screens and the menu

@@ -75,6 +75,57 @@ TEST_F(MailerTest, ResizesRedrawTheFrameAndListAndATooSmallTerminalWaits) {
   EXPECT_FALSE(mailer_->changes_pending());
 }
 
+// Every row of the screen as one text, rows joined by "|".
+std::string ScreenText(const console::Screen& screen) {
+  std::string out;
+  for (int row = 1; row <= screen.Rows(); ++row) out += TextOf(screen, 1, row, 80) + "|";
+  return out;
+}
+
+// A message paged at 50 rows while the terminal shrinks to 25: the part on
+// show is drawn again at the new size with its prompt, and the lines that
+// no longer fit come first in the next part, so no line goes unseen.
+TEST_F(MailerTest, APagedMessageIsDrawnAgainWhenTheTerminalShrinks) {
+  struct Case {
+    const char* name;
+    int body_lines;
+    int keys_before;  // keys pressed at " MORE..." before the terminal shrinks
+    int first_line;   // the first body line of the part on show when it shrinks
+  } cases[] = {{"at MORE", 100, 0, 1}, {"at the end", 60, 1, 46}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(mailbox(), Message("m1", c.body_lines));
+    WriteFile(mail_dir() / "MAILER.CFG", "EGAMODE Y\r\n");
+    Start(50);
+    console_->set_minimum_size({80, 25});
+    for (int i = 0; i < c.keys_before; ++i) backend_->Type(" ");
+    backend_->Resize({80, 25}).Snapshot();
+    for (int i = 0; i < 5; ++i) backend_->Type(" ").Snapshot();
+    Keys({toolkit::kEnter});
+    const std::vector<console::Screen>& shown = backend_->Snapshots();
+    ASSERT_FALSE(shown.empty());
+    const console::Screen& shrunk = shown[0];
+    ASSERT_EQ(shrunk.Rows(), 25);
+    std::string seen;
+    for (const console::Screen& s : shown) seen += ScreenText(s);
+    std::string unseen;
+    for (int line = c.first_line; line <= c.body_lines; ++line) {
+      const std::string text = "m1 line " + std::to_string(line) + " ";
+      if (seen.find(text) == std::string::npos) unseen += std::to_string(line) + " ";
+    }
+    EXPECT_EQ(unseen, "") << "body lines never on the screen";
+    if (c.keys_before == 0) {
+      EXPECT_EQ(TextOf(shrunk, 73, 1, 8), " MORE...");
+      EXPECT_EQ(TextOf(shrunk, 1, 1, 6), "From: ");
+    } else {
+      EXPECT_NE(TextOf(shrunk, 1, 25, 80).find("Press ENTER to continue"), std::string::npos);
+      EXPECT_NE(ScreenText(shrunk).find("m1 line 60 "), std::string::npos);
+    }
+    mailer_.reset();
+    std::filesystem::remove(mailbox());
+  }
+}
+
 TEST_F(MailerTest, TheClockLeavesAMessageOnTheScreenAlone) {
   WriteFile(mailbox(), Message("m1", 2, "X-Note: " + std::string(70, 'z') + "\n"));
   Start();

@@ -5,6 +5,7 @@
 #include "mail/compose_commands.h"
 #include "mail/launchers/address_database.h"
 #include "mail/mailer.h"
+#include "mail/pager.h"
 #include "platform/dos/runtime_error.h"
 #include "platform/toolkit/key_codes.h"
 #include "screen/status_line.h"
@@ -70,6 +71,7 @@ int Mailer::ReadCommandKey() {
 
 void Mailer::ScreenResized() {
   resized_ = true;
+  if (pager_ != nullptr) pager_->Resized();
   // Inside a command the screen is the command's; it is redrawn after it.
   if (awaiting_command_) FitToTerminal();
 }

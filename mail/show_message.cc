@@ -1,3 +1,6 @@
+// Enter: the current message extracted through the header filter and shown
+// in the configured viewer, else in the built-in pager a part at a time.
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -6,6 +9,7 @@
 #include <string>
 
 #include "mail/mailer.h"
+#include "mail/pager.h"
 #include "mailbox/line_scanner.h"
 #include "mailbox/message_extract.h"
 #include "platform/dos/exec.h"
@@ -20,55 +24,6 @@ namespace {
 constexpr std::string_view kMore = " MORE...";
 constexpr std::string_view kPressEnterOrSave = " Press ENTER to continue, F8 to save an attachment ";
 constexpr int kMoreCol = 73;
-constexpr int kTabWidth = 8;
-
-// Ordinary scrolling output, as DOS writes to the screen: the text runs on
-// at the next row past column 80 and the screen scrolls at the bottom.
-class Teletype {
- public:
-  Teletype(toolkit::Toolkit& tk, int fg, int bg) : tk_(tk), fg_(fg), bg_(bg) {}
-
-  void WriteLine(std::string_view text) {
-    for (char ch : text) {
-      if (ch == '\t') {
-        do Put(' '); while (col_ % kTabWidth != 0);
-      } else {
-        Put(ch);
-      }
-    }
-    // A line that filled the last column already moved on.
-    if (!wrapped_ || text.empty()) NewLine();
-    wrapped_ = false;
-    tk_.GotoXY(col_ + 1, row_ + 1);
-  }
-
- private:
-  void Put(char ch) {
-    if (wrapped_) wrapped_ = false;
-    tk_.WriteAt(col_ + 1, row_ + 1, fg_, bg_, std::string_view(&ch, 1));
-    if (++col_ == 80) {
-      NewLine();
-      wrapped_ = true;
-    }
-  }
-  void NewLine() {
-    col_ = 0;
-    if (row_ + 1 < tk_.Rows()) {
-      ++row_;
-      return;
-    }
-    console::Screen& s = tk_.screen();
-    for (int r = 1; r < s.Rows(); ++r) {
-      for (int c = 0; c < s.Cols(); ++c) s.Put(c, r - 1, s.Get(c, r));
-    }
-    tk_.Fill(1, s.Rows(), 80, s.Rows(), fg_, bg_, ' ');
-  }
-
-  toolkit::Toolkit& tk_;
-  int fg_, bg_;
-  int col_ = 0, row_ = 0;
-  bool wrapped_ = false;
-};
 
 }  // namespace
 
@@ -136,42 +91,63 @@ void Mailer::PageMessage() {
   std::filesystem::path path = ExtractPath();
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) Fail(errno, "Cannot open", path);
-  const int r = rows();
-  tk_.Fill(1, 1, 80, r, screen::kLightGray, screen::kBlack, ' ');
-  tk_.GotoXY(1, 1);
-  Teletype out(tk_, screen::kGreen, screen::kBlack);
+  Pager pager(tk_, screen::kGreen, screen::kBlack, [this] { DrawMoreMark(); });
+  pager_ = &pager;
   LineScanner scanner(fd);
   Line line;
   int error = 0;
-  int written = 0;
-  while (scanner.Next(&line, &error)) {
-    out.WriteLine(line.text);
-    if (++written == r - 2) {
-      tk_.WriteAt(kMoreCol, 1, palette().status.fg, palette().status.bg, kMore);
-      // Any key shows the next part; F8 saves an attachment first.
-      while (PagerWantsSave(tk_.ReadInput())) SaveAttachment();
-      written = 0;
+  bool reading = true;
+  for (;;) {
+    std::optional<std::string> text = pager.TakeHeld();
+    if (!text && reading) {
+      if (scanner.Next(&line, &error)) {
+        text = std::string(line.text);
+      } else {
+        reading = false;
+        pager.Write("");  // the blank line that closes the message
+      }
+    }
+    if (text) {
+      pager.Write(*text);
+      if (pager.PartFull()) WaitAtMore(pager);
+    } else if (WaitAtPagerEnd(pager)) {
+      break;
+    } else {
+      pager.NextPart();
     }
   }
+  pager_ = nullptr;
   ::close(fd);
   if (error != 0) Fail(error, "Cannot read", path);
-  out.WriteLine("");
-  WaitAtPagerEnd();
+}
+
+void Mailer::DrawMoreMark() {
+  tk_.WriteAt(kMoreCol, 1, palette().status.fg, palette().status.bg, kMore);
 }
 
 bool Mailer::PagerWantsSave(const toolkit::KeyInput& key) const {
   return shown_.HasParts() && !key.character && key.code == toolkit::kF8;
 }
 
-void Mailer::WaitAtPagerEnd() {
-  if (!shown_.HasParts()) {
-    screen::WaitForEnter(tk_, palette());
-    return;
-  }
-  for (;;) {
-    screen::ShowStatus(tk_, palette(), kPressEnterOrSave);
-    if (!PagerWantsSave(tk_.ReadInput())) return;
+// Any key shows the next part; F8 saves an attachment first.
+void Mailer::WaitAtMore(Pager& pager) {
+  while (PagerWantsSave(pager.Wait([this] { DrawMoreMark(); }))) {
     SaveAttachment();
+    pager.RedrawIfResized();
+  }
+  pager.NextPart();
+}
+
+// False when the terminal shrank meanwhile and left lines for a next part.
+bool Mailer::WaitAtPagerEnd(Pager& pager) {
+  const std::string_view prompt = shown_.HasParts() ? kPressEnterOrSave : screen::kPressEnter;
+  for (;;) {
+    const toolkit::KeyInput key =
+        pager.Wait([this, prompt] { screen::ShowStatus(tk_, palette(), prompt); });
+    if (pager.HasHeld()) return false;
+    if (!PagerWantsSave(key)) return true;
+    SaveAttachment();
+    pager.RedrawIfResized();
   }
 }
 
