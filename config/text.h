@@ -22,7 +22,9 @@ class Text {
   Text(const std::string& value) : Text(std::string_view(value)) {}  // NOLINT
 
   Text& operator=(std::string_view value) {
-    value_.assign(value.substr(0, W));
+    // A fresh string, not assign(): GCC 12's optimiser warns falsely
+    // (-Wrestrict) on assign() into a one-character field.
+    value_ = std::string(value.substr(0, W));
     return *this;
   }
   Text& operator=(const char* value) { return *this = std::string_view(value); }
