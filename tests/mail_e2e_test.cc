@@ -36,18 +36,18 @@ class MailE2eTest : public ::testing::Test {
     if (!home_.empty()) fs::remove_all(home_);
   }
 
-  // Runs `pelk-start` in a fresh 80x25 window; the exit code is printed
-  // after it ends.
-  void Start() {
+  // Runs `pelk-start` in a fresh window of 80 columns on a terminal of
+  // type `term`; the exit code is printed after it ends.
+  void Start(const std::string& term = "xterm", int rows = 25) {
     // Each run gets a server of its own: a killed one may still be going.
     tmux_.reset();
     // The default volume, whatever volume the shell that runs the tests
     // names (a README reader has PELKROOT exported by then).
     std::string command = "env -u PELKROOT -u PELK_SERVER -u PELK_CONNECTION -u MAILER.CFG -u COMSPEC"
                           " PELK_HOME=" + Quote((home_ / "vol").string()) +
-                          " PELK_LOGIN=TESTER TERM=xterm " + Quote((bin_ / "pelk-start").string()) +
+                          " PELK_LOGIN=TESTER TERM=" + term + " " + Quote((bin_ / "pelk-start").string()) +
                           "; echo rc=$?; sleep 600";
-    tmux_.emplace(80, 25, command);
+    tmux_.emplace(80, rows, command);
   }
   std::string Screen() { return tmux_->ScreenText(); }
   std::string Line(int row) { return tmux_->Row(row); }  // 1-based
@@ -158,6 +158,64 @@ TEST_F(MailE2eTest, ClosingTheWindowWhileAMessageIsShownEndsLikeQuit) {
   }
   EXPECT_TRUE(ended) << "work files left, or the deletion not written back";
   EXPECT_NE(pelk::testing::ReadFile(box).find("Shall we meet at noon?"), std::string::npos);
+}
+
+// Terminals with and without an alternate screen and with padding in their
+// terminfo entries: nothing of the terminal database shows as text, and the
+// shell gets a clean screen back with its prompt below the mailer's last row.
+TEST_F(MailE2eTest, EveryTerminalTypeShowsNoPaddingAndHandsBackACleanScreen) {
+  fs::path box = SetUpMailbox(kTwoMessages);
+  ASSERT_FALSE(box.empty()) << Screen();
+  for (const char* term : {"vt100", "linux", "xterm-256color"}) {
+    SCOPED_TRACE(term);
+    Start(term);
+    ASSERT_TRUE(WaitFor("2 messages")) << Screen();
+    Send("Enter");
+    ASSERT_TRUE(WaitFor("Delete me.")) << Screen();
+    EXPECT_EQ(Screen().find("$<"), std::string::npos) << Screen();
+    Send("Enter");
+    ASSERT_TRUE(WaitFor("Use / for menu")) << Screen();
+    EXPECT_EQ(Screen().find("$<"), std::string::npos) << Screen();
+    Send("F3");
+    ASSERT_TRUE(WaitFor("rc=0")) << Screen();
+    EXPECT_EQ(Screen().find("\u2551"), std::string::npos) << "the frame is gone:\n" << Screen();
+    EXPECT_EQ(Screen().find("old news"), std::string::npos) << Screen();
+  }
+}
+
+// A 50-row mailer made smaller and larger: its frame whole at every size
+// that allows it, the terminal's message between, and 50 rows again when
+// the terminal has them.
+TEST_F(MailE2eTest, ResizesInBothDirectionsRedrawTheWholeFrame) {
+  fs::path box = SetUpMailbox(kTwoMessages);
+  ASSERT_FALSE(box.empty()) << Screen();
+  fs::path cfg = MailDir() / "MAILER.CFG";
+  std::string text = pelk::testing::ReadFile(cfg);
+  const std::size_t ega = text.find("EGAMode:");
+  ASSERT_NE(ega, std::string::npos) << text;
+  text.replace(ega, text.find('\r', ega) - ega, "EGAMode:   Yes");
+  std::ofstream(cfg, std::ios::binary) << text;
+  Start("xterm", 50);
+  ASSERT_TRUE(WaitFor("2 messages")) << Screen();
+  struct Step {
+    int cols, rows;
+    int bottom;  // the mailer's bottom row; 0: the terminal is too small
+  } steps[] = {{80, 50, 50}, {80, 25, 25}, {70, 20, 0}, {100, 40, 25}, {80, 50, 50}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::to_string(step.cols) + "x" + std::to_string(step.rows));
+    tmux_->Tmux("resize-window -x " + std::to_string(step.cols) + " -y " + std::to_string(step.rows));
+    if (step.bottom == 0) {
+      EXPECT_TRUE(WaitFor("needs a terminal of at least 80 columns")) << Screen();
+      continue;
+    }
+    const bool whole = tmux_->WaitUntil([&] {
+      return tmux_->Row(step.bottom).starts_with("\u255A") && tmux_->Row(step.bottom + 1).empty() &&
+             Screen().find("lunch") != std::string::npos;
+    });
+    EXPECT_TRUE(whole) << Screen();
+  }
+  Send("F3");
+  EXPECT_TRUE(WaitFor("rc=0")) << Screen();
 }
 
 }  // namespace
