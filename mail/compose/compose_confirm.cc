@@ -1,5 +1,6 @@
 #include "mail/compose/compose_confirm.h"
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
 
@@ -71,6 +72,9 @@ void RunEditor(CommandContext& ctx, std::string_view path) {
     std::string tail = EditorCommandTail(edit, dos::HostPathText(*host), argument);
     failed = screen::CommandStartError(dos::RunCommandInterpreter(tail));
   }
+  // The terminal may have become smaller while the editor had it: the
+  // questions that follow stand on the rows it still has.
+  ctx.rows = std::min(ctx.rows, ctx.tk.Rows());
   if (failed) {
     ModalScope modal(ctx);
     screen::ShowShellError(ctx.tk, ctx.palette, *failed, program.empty() ? kNoEditor : program);

@@ -151,6 +151,31 @@ TEST_F(ComposeFlowTest, NewMessageFileLayoutAndSending) {
   EXPECT_EQ(Text(3, 24, 12), "OK to send ?");
 }
 
+// A 50-row mailer whose terminal was made smaller while the editor ran:
+// "OK to send ?", which Enter answers, stands on a row the terminal shows.
+TEST_F(ComposeFlowTest, OkToSendStandsOnTheTerminalMadeSmallerInTheEditor) {
+  auto backend = std::make_unique<console::HeadlessBackend>(console::Size{80, 50});
+  backend_ = backend.get();
+  console_ = std::make_unique<console::Console>(std::move(backend), 80, 50);
+  tk_ = std::make_unique<toolkit::Toolkit>(*console_);
+  editor_.on_run = [this] {
+    console_->Suspend();
+    backend_->ResizeWhileAway({80, 25});
+    console_->Resume();
+  };
+  Keys().Type("ann");
+  Enter().Type("Hello");
+  Enter().Snapshot();
+  Enter();  // OK to send ? Y
+  Compose(ComposeMode::kNew);
+  ASSERT_EQ(backend_->Snapshots().size(), 1u);
+  const console::Screen& asked = backend_->Snapshots()[0];
+  ASSERT_EQ(asked.Rows(), 25);
+  std::string row24;
+  for (int col = 2; col < 14; ++col) row24 += static_cast<char>(asked.Get(col, 23).ch);
+  EXPECT_EQ(row24, "OK to send ?");
+}
+
 TEST_F(ComposeFlowTest, EmptyDestinationCancels) {
   Keys().Type("   ");
   Enter();

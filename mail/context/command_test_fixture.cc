@@ -48,7 +48,7 @@ ComposeTest::~ComposeTest() {
 
 CommandContext ComposeTest::Context() {
   CommandContext ctx{.tk = *tk_, .config = config_, .palette = screen::kColorPalette};
-  ctx.rows = 25;
+  ctx.rows = tk_->Rows();
   ctx.idle = [this] { ++idle_calls_; };
   ctx.modal = [this] { return modal_; };
   ctx.set_modal = [this](bool on) { modal_ = on; };

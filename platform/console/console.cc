@@ -46,7 +46,13 @@ std::optional<Event> Console::ReadEventFor(std::chrono::milliseconds timeout) {
 }
 
 void Console::Resume() {
+  const Size before = backend_->TerminalSize();
   backend_->Resume();
+  // A terminal made smaller while the child had it: what the program draws
+  // next (a prompt on its bottom row) goes where the terminal shows it.
+  // The resize event still follows for the program's own redraw.
+  const Size after = backend_->TerminalSize();
+  if (after.cols != before.cols || after.rows != before.rows) (void)Resized({after.cols, after.rows});
   // A child may have drawn over the message of a terminal still too small.
   if (too_small_) backend_->Present(TooSmallScreen(minimum_, backend_->TerminalSize()));
 }

@@ -36,6 +36,14 @@ HeadlessBackend& HeadlessBackend::Type(std::string_view text) {
   return *this;
 }
 
+void HeadlessBackend::Resume() {
+  suspended_ = false;
+  if (!away_size_) return;
+  size_ = *away_size_;
+  away_size_.reset();
+  script_.push_front(size_);
+}
+
 HeadlessBackend& HeadlessBackend::Resize(Size size) {
   script_.push_back(size);
   return *this;

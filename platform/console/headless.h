@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <deque>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <variant>
@@ -64,7 +65,10 @@ class HeadlessBackend : public Backend {
   std::optional<Event> Poll(std::chrono::milliseconds timeout) override;
   void Beep() override { ++beeps_; }
   void Suspend() override { suspended_ = true; }
-  void Resume() override { suspended_ = false; }
+  void Resume() override;
+  /// The terminal takes `size` while a child program has it: the program
+  /// finds it on Resume and reads a resize event next, as on a terminal.
+  void ResizeWhileAway(Size size) { away_size_ = size; }
   void ShowToChild(const Screen& screen) override { shown_to_child_ = screen; }
   void DeferEndSignals(bool on) override { defer_end_ = on; }
   int EndSignal() override { return end_signal_; }
@@ -77,6 +81,7 @@ class HeadlessBackend : public Backend {
   using Step = std::variant<Event, Pause, Size, Snap, Raise>;
 
   Size size_;
+  std::optional<Size> away_size_;
   bool colors_;
   Screen shown_;
   Screen shown_to_child_{0, 0};
