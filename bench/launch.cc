@@ -25,7 +25,7 @@
 namespace {
 
 long long NowNs() {
-  timespec now {};
+  timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return now.tv_sec * 1000000000LL + now.tv_nsec;
 }
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   }
   for (int fd = 0; fd <= 2; ++fd) close(fd);
   int status = 0;
-  rusage usage {};
+  rusage usage{};
   while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
   }
   long long end = NowNs();

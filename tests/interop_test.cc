@@ -128,9 +128,9 @@ void WriteBackAndReadInPython(const fs::path& mailbox, const std::string& queued
   auto result = mail::RewriteMailbox(mailbox, mailbox.parent_path() / "WORK.TMP", index, options);
   ASSERT_EQ(result.error, 0);
   ASSERT_EQ(result.outcome, mail::RewriteOutcome::kReplaced);
-  Outcome check = Python("check " + Quoted(mailbox.string()) + " " + std::to_string(kMessages) +
-                         " --deleted " + Numbers(deleted) + " --read " + Numbers(read) +
-                         " --queued " + queued);
+  Outcome check =
+      Python("check " + Quoted(mailbox.string()) + " " + std::to_string(kMessages) + " --deleted " +
+             Numbers(deleted) + " --read " + Numbers(read) + " --queued " + queued);
   EXPECT_EQ(check.code, 0) << check.output;
 }
 
@@ -242,9 +242,9 @@ TEST_F(InteropTest, MailFromOutsideReadsInPython) {
   if (!Installed("formail")) GTEST_SKIP() << "formail is not installed (Debian: procmail)";
   constexpr int kFromOutside = 100;
   TestVolume volume;
-  Outcome formail = Python("formail " + std::to_string(kFromOutside) + " --ascii -- " +
-                           DeliverBinary() + " --local JSMITH --volume " +
-                           Quoted(volume.root().string()));
+  Outcome formail =
+      Python("formail " + std::to_string(kFromOutside) + " --ascii -- " + DeliverBinary() +
+             " --local JSMITH --volume " + Quoted(volume.root().string()));
   ASSERT_EQ(formail.code, 0) << formail.output;
   const fs::path mailbox = volume.MailDir("JSMITH") / "JSMITH.MSG";
   Outcome check = Python("check " + Quoted(mailbox.string()) + " " + std::to_string(kFromOutside));
@@ -252,8 +252,10 @@ TEST_F(InteropTest, MailFromOutsideReadsInPython) {
 }
 
 TEST_F(InteropTest, PythonWrittenMailboxWrittenBackReadsInPython) {
-  ASSERT_EQ(Python("write " + Quoted(mailbox().string()) + " " + std::to_string(kMessages) +
-                   " --ascii").code, 0);
+  ASSERT_EQ(
+      Python("write " + Quoted(mailbox().string()) + " " + std::to_string(kMessages) + " --ascii")
+          .code,
+      0);
   SCOPED_TRACE("written back (LF)");
   WriteBackAndReadInPython(mailbox(), "no");
 }
