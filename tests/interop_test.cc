@@ -1,5 +1,5 @@
 // Mailboxes across programs. What Pelk writes (the delivery agent, the
-// mailer's write-back) is read by Python's mailbox module: the same
+// mailer's write-back, Save msg) is read by Python's mailbox module: the same
 // messages, in the same order, with the same bodies and read marks. What
 // Python's mailbox module and formail write is read by the mailer: the
 // right count, senders and subjects, as its list shows them on the screen.
@@ -258,6 +258,24 @@ TEST_F(InteropTest, PythonWrittenMailboxWrittenBackReadsInPython) {
       0);
   SCOPED_TRACE("written back (LF)");
   WriteBackAndReadInPython(mailbox(), "no");
+}
+
+// Save msg, message after message from the oldest, into a folder file
+// that Python's mailbox module then reads.
+TEST_F(InteropTest, MessagesSavedByTheMailerReadInPython) {
+  constexpr int kSaved = 150;  // one reading's worth: each message its own entry
+  ASSERT_EQ(Python("write " + Quoted(mailbox().string()) + " " + std::to_string(kSaved) +
+                   " --ascii").code, 0);
+  Start();
+  Keys({k::kEnd});
+  for (int n = 1; n <= kSaved; ++n) {
+    backend_->Type("NOTES");
+    backend_->Wait(std::chrono::milliseconds(10)).Key(0x1C, 13);
+    Keys({k::AltLetter('S'), k::kUp});
+  }
+  Outcome check = Python("check " + Quoted((mail_dir() / "NOTES.MSG").string()) + " " +
+                         std::to_string(kSaved));
+  EXPECT_EQ(check.code, 0) << check.output;
 }
 
 TEST_F(InteropTest, MailboxWrittenByPythonReadsInTheMailer) {
