@@ -47,7 +47,7 @@ bool WriteBack(const std::string& mailbox, int round, std::string* why) {
   mail::RewriteOptions options;
   options.envelope_line = "From JO@pelk.test Saturday December 12, 2026 10:00:00 a.m.";
   const std::filesystem::path path(mailbox);
-  auto result = mail::RewriteMailbox(path, path.parent_path() / "JO.TMP", index, options);
+  auto result = mail::RewriteMailbox(path, index, options);
   if (result.error != 0) *why = std::strerror(result.error);
   return result.error == 0;
 }

@@ -117,7 +117,7 @@ void Mark(mail::MessageIndex& index, std::vector<int>* read, std::vector<int>* d
 
 // Indexes `mailbox`, marks it and writes it back as the mailer does; then
 // Python reads it back.
-void WriteBackAndReadInPython(const fs::path& mailbox, const std::string& queued) {
+void WriteBackAndReadInPython(const fs::path& mailbox, const std::string& trimmed) {
   mail::MessageIndex index;
   ASSERT_EQ(mail::IndexMailbox(mailbox, mail::MailMode::kNormal, &index), 0);
   ASSERT_EQ(index.MessageCount(), mail::kMaxEntries);
@@ -125,12 +125,12 @@ void WriteBackAndReadInPython(const fs::path& mailbox, const std::string& queued
   Mark(index, &read, &deleted);
   mail::RewriteOptions options;
   options.envelope_line = "From JSMITH@pelk.test Saturday December 12, 2026 10:00:00 a.m.";
-  auto result = mail::RewriteMailbox(mailbox, mailbox.parent_path() / "WORK.TMP", index, options);
+  auto result = mail::RewriteMailbox(mailbox, index, options);
   ASSERT_EQ(result.error, 0);
   ASSERT_EQ(result.outcome, mail::RewriteOutcome::kReplaced);
   Outcome check =
       Python("check " + Quoted(mailbox.string()) + " " + std::to_string(kMessages) + " --deleted " +
-             Numbers(deleted) + " --read " + Numbers(read) + " --queued " + queued);
+             Numbers(deleted) + " --read " + Numbers(read) + " --trimmed " + trimmed);
   EXPECT_EQ(check.code, 0) << check.output;
 }
 
@@ -229,7 +229,7 @@ TEST_F(InteropTest, DeliveredMailAndItsWriteBackReadInPython) {
   {
     SCOPED_TRACE("delivered");
     Outcome check = Python("check " + Quoted(mailbox.string()) + " " + std::to_string(kMessages) +
-                           " --queued yes");
+                           " --trimmed yes");
     ASSERT_EQ(check.code, 0) << check.output;
   }
   SCOPED_TRACE("written back (CR LF)");
@@ -273,8 +273,9 @@ TEST_F(InteropTest, MessagesSavedByTheMailerReadInPython) {
     backend_->Wait(std::chrono::milliseconds(10)).Key(0x1C, 13);
     Keys({k::AltLetter('S'), k::kUp});
   }
+  // Save msg writes through the header filter, which takes trailing blanks off.
   Outcome check = Python("check " + Quoted((mail_dir() / "NOTES.MSG").string()) + " " +
-                         std::to_string(kSaved));
+                         std::to_string(kSaved) + " --trimmed yes");
   EXPECT_EQ(check.code, 0) << check.output;
 }
 

@@ -3,9 +3,10 @@
 `mailbox` module and by formail, and the messages both sides agree on.
 
     mbox_interop.py messages N FILE            the N messages, for Pelk to send
-    mbox_interop.py check MAILBOX N [--deleted I,J...] [--read I,J...] [--queued yes]
+    mbox_interop.py check MAILBOX N [--deleted I,J...] [--read I,J...] [--trimmed yes]
                                               Python reads what Pelk wrote
-                                              (--queued: sent through the queue)
+                                              (--trimmed: every line's trailing blanks
+                                              taken off, as the queue and Save msg do)
     mbox_interop.py write MAILBOX N [--ascii]  Python's mailbox module writes
                                               (--ascii: the messages of check)
     mbox_interop.py formail N MAILBOX          formail -ds writes
@@ -95,7 +96,7 @@ def unfolded(value):
     return re.sub(r"\r?\n(?=[ \t])", "", value or "")
 
 
-def difference(n, message, want_read, queued):
+def difference(n, message, want_read, trimmed):
     got_from = unfolded(message["From"])
     want_from = '"{}" <{}>'.format(*sender(n))
     if got_from != want_from:
@@ -104,7 +105,7 @@ def difference(n, message, want_read, queued):
         return f"Subject: {message['Subject']!r}, expected {subject(n)!r}"
     body = message.get_payload(decode=False)
     want = quoted(body_lines(n))
-    if queued:  # the queue takes trailing blanks off every line
+    if trimmed:  # the queue and the mailer's header filter take trailing blanks off
         want = [line.rstrip(" ") for line in want]
     if normal_body(body) != want:
         return f"body differs:\n{body!r}\nexpected\n{want!r}"
@@ -118,13 +119,13 @@ def numbers(text):
     return {int(x) for x in text.split(",") if x} if text else set()
 
 
-def check(path, count, deleted, read, queued):
+def check(path, count, deleted, read, trimmed):
     expected = [n for n in range(1, count + 1) if n not in deleted]
     messages = read_back(path)
     print(f"written {count:,}, read back {len(messages):,}"
           + (f" ({len(deleted)} deleted)" if deleted else ""))
     for position, (n, message) in enumerate(zip(expected, messages), start=1):
-        why = difference(n, message, n in read, queued)
+        why = difference(n, message, n in read, trimmed)
         if why:
             print(f"message {position} (number {n}): {why}")
             return 1
@@ -213,7 +214,7 @@ def main(argv):
     if command == "check":
         options = dict(zip(rest[2::2], rest[3::2]))
         return check(rest[0], int(rest[1]), numbers(options.get("--deleted")),
-                     numbers(options.get("--read")), options.get("--queued") == "yes")
+                     numbers(options.get("--read")), options.get("--trimmed") == "yes")
     if command == "write":
         return write(rest[0], int(rest[1]), "--ascii" in rest)
     if command == "formail":
