@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "mailbox/line_search.h"
+
 namespace pelk::mail {
 
 namespace {
@@ -75,10 +77,36 @@ bool LineScanner::LastLine(Line* line) {
   return true;
 }
 
+int64_t LineScanner::PassLines(int64_t most, bool stop_at_marked,
+                               const std::function<void(std::string_view)>& sink, int* error,
+                               bool* lf_only) {
+  *error = 0;
+  int64_t passed = 0;
+  while (!ctrl_z_ && passed < most) {
+    const char* start = buf_.data() + pos_;
+    const PassedLines whole =
+        PassWholeLines(start, buf_.data() + len_, most - passed, stop_at_marked);
+    if (whole.bytes > 0) {
+      if (sink) sink(std::string_view(start, whole.bytes));
+      if (lf_only) *lf_only = whole.bytes < 2 || start[whole.bytes - 2] != '\r';
+      pos_ += whole.bytes;
+      passed += whole.lines;
+    }
+    if (whole.stopped || !Fill(error)) break;
+  }
+  return passed;
+}
+
+std::string_view LineScanner::TakeBuffered() {
+  std::string_view rest(buf_.data() + pos_, len_ - pos_);
+  pos_ = len_;
+  return rest;
+}
+
 int64_t SkipLines(LineScanner& scanner, int64_t max_lines, int* error) {
-  int64_t count = 0;
+  int64_t count = scanner.PassLines(max_lines, /*stop_at_marked=*/false, {}, error);
   Line line;
-  while (count < max_lines && scanner.Next(&line, error)) ++count;
+  while (*error == 0 && count < max_lines && scanner.Next(&line, error)) ++count;
   return count;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -48,6 +49,27 @@ class LineScanner {
   template <class Writer>
   int CopyRest(Writer&& writer);
 
+  /// Steps over whole lines without handing them out one by one: at most
+  /// `most`, and with `stop_at_marked` none from the next line that
+  /// MarkedLineStart picks on. Their bytes, line ends and all, go to
+  /// `sink` (when given) in large pieces. It leaves to Next what only Next
+  /// can tell: a last line without its end, a final Ctrl-Z run, a line
+  /// whose start is not in view at the end of the file. Returns how many
+  /// lines it passed; sets *error to the errno of a failed read. When it
+  /// passed a line, *lf_only (when given) tells whether its end was LF
+  /// alone.
+  int64_t PassLines(int64_t most, bool stop_at_marked,
+                    const std::function<void(std::string_view)>& sink, int* error,
+                    bool* lf_only = nullptr);
+
+  /// The descriptor read, and the file offset just past what has been read
+  /// into the buffer: what CopyRest would write is TakeBuffered's bytes and
+  /// then the file from that offset on.
+  int fd() const { return fd_; }
+  int64_t ReadOffset() const { return base_ + static_cast<int64_t>(len_); }
+  /// The bytes read but not yet handed out; they count as handed out.
+  std::string_view TakeBuffered();
+
  private:
   bool Fill(int* error);  // false at end of file
   bool LastLine(Line* line);
@@ -75,8 +97,8 @@ int LineScanner::CopyRest(Writer&& writer) {
   }
 }
 
-/// Reads up to `max_lines` lines and counts them; used to step over lines
-/// without looking at them. Returns the number read.
+/// Steps over up to `max_lines` lines without looking at them. Returns
+/// how many there were.
 int64_t SkipLines(LineScanner& scanner, int64_t max_lines, int* error);
 
 }  // namespace pelk::mail

@@ -180,7 +180,10 @@ int IndexMailbox(const std::filesystem::path& path, MailMode mode, MessageIndex*
   LineScanner scanner(fd);
   Line line;
   int error = 0;
-  while (scanner.Next(&line, &error)) {
+  for (;;) {
+    // A body is stepped over up to its next line that can matter.
+    if (builder.InBody()) builder.AddPassed(scanner.PassLines(INT64_MAX, true, {}, &error));
+    if (error != 0 || !scanner.Next(&line, &error)) break;
     if (!builder.Add(line.text, line.offset)) {
       builder.AddUncounted(SkipLines(scanner, INT32_MAX, &error));
       break;

@@ -80,6 +80,15 @@ class IndexBuilder {
   bool Add(std::string_view text, int64_t offset);
   /// Counts `lines` more lines into the last entry.
   void AddUncounted(int64_t lines) { line_number_ += static_cast<int32_t>(lines); }
+  /// Whether only lines MarkedLineStart picks can change the index now: in
+  /// the body of a message of a normal mailbox, with room left.
+  bool InBody() const { return mode_ == MailMode::kNormal && !in_header_ && !Full(); }
+  /// Counts `lines` body lines that MarkedLineStart does not pick, as Add
+  /// would have.
+  void AddPassed(int64_t lines) {
+    line_number_ += static_cast<int32_t>(lines);
+    since_start_ += static_cast<int32_t>(lines);
+  }
   bool Full() const { return static_cast<int>(entries_.size()) >= kMaxEntries; }
   /// Closes the last entry and pads the texts; `any_line` is false for a
   /// file without a single line (it still yields one empty entry).

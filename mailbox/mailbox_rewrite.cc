@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 
 #include "mailbox/line_scanner.h"
 #include "mailbox/out_file.h"
@@ -23,23 +24,44 @@ class Rewriter {
   Rewriter(LineScanner& scanner, OutFile& out, const RewriteOptions& options)
       : scanner_(scanner), out_(out), options_(options) {}
 
-  // Reads the lines of one entry, writing them unless it is deleted.
-  int CopyEntry(const MessageEntry& entry) {
+  // Reads the lines of one entry, writing them unless it is deleted. Only a
+  // kept header is read line by line; the last entry's body is left for
+  // the copy of the rest of the file.
+  int CopyEntry(const MessageEntry& entry, bool last) {
     if (options_.on_entry) options_.on_entry();
     bool status_written = false;
     in_header_ = true;
     Line line;
     int error = 0;
     for (int32_t n = entry.first_line; n <= entry.last_line; ++n) {
+      if (entry.delete_mark || !in_header_) {
+        if (last && !entry.delete_mark) return 0;
+        return Pass(entry.last_line - n + 1, !entry.delete_mark);
+      }
       if (!scanner_.Next(&line, &error)) return error;
       if (!line.end.empty()) lf_only_ = line.end.size() == 1;
-      if (entry.delete_mark) continue;
       WriteKept(line, entry.read_flag == 1, &status_written);
     }
     return 0;
   }
 
  private:
+  // A body, or a deleted entry, stays as it stands: copied (or stepped
+  // over) in large pieces, not line by line.
+  int Pass(int64_t lines, bool kept) {
+    int error = 0;
+    std::function<void(std::string_view)> sink;
+    if (kept) sink = [this](std::string_view piece) { out_.Write(piece); };
+    int64_t passed = scanner_.PassLines(lines, /*stop_at_marked=*/false, sink, &error, &lf_only_);
+    Line line;
+    while (error == 0 && passed < lines && scanner_.Next(&line, &error)) {
+      ++passed;
+      if (!line.end.empty()) lf_only_ = line.end.size() == 1;
+      if (kept) sink(std::string_view(line.text.data(), line.text.size() + line.end.size()));
+    }
+    return error;
+  }
+
   void WriteKept(const Line& line, bool read, bool* status_written) {
     // Inserted lines end as the file's lines do, CR LF or LF alone.
     std::string_view end = line.end.empty() ? (lf_only_ ? "\n" : kDosLineEnd) : line.end;
@@ -85,14 +107,14 @@ bool Describes(const MessageIndex& index, int fd, const struct stat& st) {
 int CopyFile(LineScanner& scanner, const MessageIndex& index, OutFile& out,
              const RewriteOptions& options) {
   Rewriter rewriter(scanner, out, options);
-  for (const MessageEntry& entry : index.entries) {
-    if (int error = rewriter.CopyEntry(entry)) return error;
+  const std::size_t count = index.entries.size();
+  for (std::size_t n = 0; n < count; ++n) {
+    if (int error = rewriter.CopyEntry(index.entries[n], n + 1 == count)) return error;
   }
-  // Mail appended since the reading, and anything past a Ctrl-Z, as it is.
-  return scanner.CopyRest([&out](const char* data, std::size_t size) {
-    out.Write(std::string_view(data, size));
-    return 0;
-  });
+  // The rest of the file as it stands: the last message's body, mail
+  // appended since the reading, anything past a Ctrl-Z.
+  out.Write(scanner.TakeBuffered());
+  return out.CopyFrom(scanner.fd(), scanner.ReadOffset());
 }
 
 // The new mailbox takes the old one's place; a result under 3 bytes means

@@ -165,6 +165,51 @@ TEST(MailboxRewriteTest, 250MessagesWith60DeletedKeepAll190Others) {
   EXPECT_EQ(again.MessageCount(), 190);
 }
 
+// Bodies are copied in large pieces: large ones that cross the reader's
+// and the writer's buffers, CR LF and LF, body lines that look like
+// headers, the last entry kept or deleted, an index with room or full.
+TEST(MailboxRewriteTest, LargeBodiesAreCarriedOverByteForByte) {
+  struct Case {
+    const char* name;
+    int messages;
+    std::string_view end;
+    bool delete_last;
+  };
+  const Case cases[] = {{"LF, last kept", 40, "\n", false},
+                        {"CR LF, last deleted", 40, "\r\n", true},
+                        {"full index, the rest kept", 230, "\n", false},
+                        {"full index, the rest deleted", 230, "\r\n", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> messages;
+    for (int i = 1; i <= c.messages; ++i) {
+      std::string body = ">From quoted" + std::string(c.end) + "Status: RO in the body" +
+                         std::string(c.end);
+      const std::size_t size = i % 7 == 0 ? 300000 : static_cast<std::size_t>(i * 37);
+      body += std::string(size, 'b') + std::string(c.end) + std::string(i % 5, 'x') +
+              std::string(c.end);
+      std::string message = "From m" + std::to_string(i) + "@x d" + std::string(c.end) +
+                            "Subject: s" + std::string(c.end) + std::string(c.end) + body;
+      messages.push_back(message);
+    }
+    std::string content;
+    for (const std::string& m : messages) content += m;
+    Fixture f(content);
+    std::string expected;
+    const int entries = f.index.MessageCount();
+    for (int n = 1; n <= entries; ++n) {
+      const bool deleted = n % 3 == 0 || (n == entries && c.delete_last);
+      f.index.Entry(n).delete_mark = deleted;
+      f.index.Entry(n).read_flag = 0;  // no mark to put in: the body's Status line set it
+      if (deleted) continue;
+      const bool overflow = f.index.IsOverflowEntry(n);
+      for (int m = n; m <= (overflow ? c.messages : n); ++m) expected += messages[m - 1];
+    }
+    EXPECT_EQ(f.Rewrite().outcome, RewriteOutcome::kReplaced);
+    EXPECT_TRUE(ReadFile(f.box) == expected) << "the mailbox differs from the kept messages";
+  }
+}
+
 TEST(MailboxRewriteTest, AFileThatIsNoLongerTheOneIndexedIsLeftAlone) {
   Fixture f(Message("a") + Message("b"));
   f.index.Entry(1).delete_mark = true;

@@ -10,6 +10,7 @@ namespace pelk::mail {
 
 namespace {
 constexpr std::size_t kBufferSize = 1 << 20;
+constexpr std::size_t kCopyPiece = std::size_t{1} << 30;
 }  // namespace
 
 OutFile::~OutFile() {
@@ -43,8 +44,11 @@ int OutFile::Attach(int fd) {
 }
 
 void OutFile::Flush() {
-  const char* data = buf_.data();
-  std::size_t left = used_;
+  WriteOut(buf_.data(), used_);
+  used_ = 0;
+}
+
+void OutFile::WriteOut(const char* data, std::size_t left) {
   while (left > 0 && error_ == 0 && fd_ >= 0) {
     ssize_t n = ::write(fd_, data, left);
     if (n < 0 && errno == EINTR) continue;
@@ -55,7 +59,6 @@ void OutFile::Flush() {
     data += n;
     left -= static_cast<std::size_t>(n);
   }
-  used_ = 0;
 }
 
 void OutFile::Write(std::string_view data) {
@@ -65,17 +68,42 @@ void OutFile::Write(std::string_view data) {
   size_ += static_cast<long long>(data.size());
   if (used_ + data.size() > buf_.size()) {
     Flush();
-    if (data.size() > buf_.size()) {  // a huge line: hand it on directly
-      std::size_t saved = buf_.size();
-      buf_.assign(data.begin(), data.end());
-      used_ = data.size();
-      Flush();
-      buf_.resize(saved);
+    if (data.size() >= buf_.size() / 4) {  // a large piece goes out as it is
+      WriteOut(data.data(), data.size());
       return;
     }
   }
   std::memcpy(buf_.data() + used_, data.data(), data.size());
   used_ += data.size();
+}
+
+int OutFile::CopyFrom(int fd, int64_t offset) {
+  Flush();
+  off_t from = offset;
+  // Inside the kernel, without a pass through this process, where the two
+  // files allow it.
+  while (error_ == 0 && fd_ >= 0) {
+    ssize_t n = ::copy_file_range(fd, &from, fd_, nullptr, kCopyPiece, 0);
+    if (n > 0) {
+      size_ += n;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    // The end, or no copy between these files (another file system, an old
+    // kernel, a file system that declines): the buffer takes whatever is
+    // left, so an early 0 loses nothing.
+    break;
+  }
+  while (error_ == 0 && fd_ >= 0) {
+    ssize_t n = ::pread(fd, buf_.data(), buf_.size(), from);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) break;
+    from += n;
+    size_ += n;
+    WriteOut(buf_.data(), static_cast<std::size_t>(n));
+  }
+  return 0;
 }
 
 int OutFile::Close(bool sync) {

@@ -2,6 +2,7 @@
 // A buffered output file for the mailbox code: large writes, an explicit
 // sync, and errno results instead of exceptions.
 
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,10 @@ class OutFile {
   /// `fd` is the failure errno tells. 0 or errno.
   int Attach(int fd);
   void Write(std::string_view data);
+  /// Appends the file `fd` from `offset` to its end, inside the kernel
+  /// where it can, else through the buffer. Returns 0 or the errno of a
+  /// failed read of `fd`; a failed write is kept for Close, as Write's are.
+  int CopyFrom(int fd, int64_t offset);
   /// Flushes and, when `sync` is set, puts the data on disk; then closes.
   /// Returns 0 or the first errno met since Create.
   int Close(bool sync);
@@ -32,6 +37,7 @@ class OutFile {
 
  private:
   void Flush();
+  void WriteOut(const char* data, std::size_t size);
 
   int fd_ = -1;
   int error_ = 0;
