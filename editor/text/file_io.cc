@@ -58,15 +58,38 @@ ssize_t ReadFully(int fd, char* out, size_t size) {
 
 // --- Loading ------------------------------------------------------------------
 
+size_t TextModel::AppendLoadedLines(const std::vector<std::string_view>& texts) {
+  // One allocation for the chunk instead of one per line: a long file's
+  // load spent most of its time finding room line by line.
+  uint64_t total = 0;
+  for (std::string_view text : texts) total += node::Bytes(text.size());
+  HeapRef block = texts.size() > 1 ? heap_.Allocate(total) : 0;
+  if (block == 0) {
+    size_t appended = 0;
+    while (appended < texts.size() && AppendLoadedLine(texts[appended])) ++appended;
+    return appended;
+  }
+  for (std::string_view text : texts) {
+    PlaceNode(block, text);
+    LinkLoadedNode(block);
+    block += static_cast<HeapRef>(node::Bytes(text.size()) / TextHeap::kUnit);
+  }
+  return texts.size();
+}
+
 bool TextModel::AppendLoadedLine(std::string_view text) {
   HeapRef ref = NewNode(text);
   if (ref == 0) return false;
+  LinkLoadedNode(ref);
+  return true;
+}
+
+void TextModel::LinkLoadedNode(HeapRef ref) {
   HeapRef where = cur_->line > cur_->count ? node::Prev(heap_, cur_->head) : cur_->node;
   LinkAfter(where, ref);
   ++cur_->count;
   cur_->line = std::min(cur_->line, cur_->count - 1) + 1;
   cur_->node = ref;
-  return true;
 }
 
 namespace {
@@ -142,6 +165,8 @@ LoadResult TextModel::ReadFile(const std::string& path, LineNo* lines_read, int*
   LoadResult result = LoadResult::kOk;
   char carry[kCarryMax];
   size_t carry_len = 0;
+  std::vector<LineCut> cuts;  // of the chunk in hand
+  std::vector<std::string_view> texts;
   bool eof = false;
   while (!eof && result != LoadResult::kMemoryFull) {
     uint64_t chunk = 0;
@@ -163,6 +188,8 @@ LoadResult TextModel::ReadFile(const std::string& path, LineNo* lines_read, int*
     eof = static_cast<size_t>(got) < want;
     size_t size = carry_len + static_cast<size_t>(got);
     carry_len = 0;
+    cuts.clear();
+    texts.clear();
     for (size_t pos = 0; pos < size;) {
       LineCut cut = CutLine(data + pos, size - pos, eof);
       if (cut.kind == LineCut::kEnd) break;
@@ -171,14 +198,16 @@ LoadResult TextModel::ReadFile(const std::string& path, LineNo* lines_read, int*
         carry_len = cut.length;
         break;
       }
-      if (!AppendLoadedLine({data + pos, cut.length})) {
-        result = LoadResult::kMemoryFull;
-        break;
-      }
-      ++*lines_read;
-      *long_lines += cut.split;
-      if (ends && cut.consumed > cut.length) ends->Add(cut.consumed == cut.length + 1);
+      cuts.push_back(cut);
+      texts.emplace_back(data + pos, cut.length);
       pos += cut.consumed;
+    }
+    const size_t appended = AppendLoadedLines(texts);
+    if (appended < texts.size()) result = LoadResult::kMemoryFull;
+    for (size_t n = 0; n < appended; ++n) {
+      ++*lines_read;
+      *long_lines += cuts[n].split;
+      if (ends && cuts[n].consumed > cuts[n].length) ends->Add(cuts[n].consumed == cuts[n].length + 1);
     }
     heap_.Free(buffer, chunk);
   }

@@ -201,11 +201,14 @@ void TextModel::CloseBuffer(uint16_t id) {
 
 HeapRef TextModel::NewNode(std::string_view text, bool piece) {
   HeapRef ref = heap_.Allocate(node::Bytes(text.size()));
-  if (ref == 0) return 0;
+  if (ref != 0) PlaceNode(ref, text, piece);
+  return ref;
+}
+
+void TextModel::PlaceNode(HeapRef ref, std::string_view text, bool piece) {
   auto length = static_cast<uint16_t>(text.size() | (piece ? node::kPieceBit : 0));
   node::SetRawLength(heap_, ref, length);
   if (!text.empty()) std::memcpy(node::MutableText(heap_, ref), text.data(), text.size());
-  return ref;
 }
 
 void TextModel::FreeNode(HeapRef ref) { heap_.Free(ref, node::Bytes(node::Length(heap_, ref))); }

@@ -199,6 +199,12 @@ class TextModel {
   void LinkAfter(HeapRef where, HeapRef ref);
   void Unlink(HeapRef ref);
   bool AppendLoadedLine(std::string_view text);
+  /// Appends a chunk's lines, their nodes side by side in one block where
+  /// one is free; returns how many went in before memory ran out.
+  size_t AppendLoadedLines(const std::vector<std::string_view>& texts);
+  void LinkLoadedNode(HeapRef ref);
+  /// Writes a node for `text` into the `node::Bytes` at `ref`.
+  void PlaceNode(HeapRef ref, std::string_view text, bool piece = false);
   HeapRef TakeReadBuffer(uint64_t* size);
   bool StoreLine(std::string_view text);
   void BlockLinesInserted(LineNo after, LineNo count);

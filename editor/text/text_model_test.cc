@@ -115,6 +115,28 @@ TEST_F(TextModelTest, LoadsManyLinesAcrossChunksWith32BitCounts) {
   EXPECT_EQ(Model().LineText(33000), "line 33000");
 }
 
+// A chunk's lines share one allocation; each must still free as a line of
+// its own, whatever its length, and the arena come back whole.
+TEST_F(TextModelTest, LoadedLinesFreeOneByOneAndTheArenaComesBackWhole) {
+  std::string text;
+  for (int i = 1; i <= 30000; ++i) text += std::string(static_cast<size_t>(i % 23), 'a') + "\r\n";
+  Model().CreateBuffer(dir_.Write("lines.txt", text), BufferKind::kFile);
+  const uint64_t free_before = Model().heap().TotalFree();
+  Model().EnsureLoaded();
+  TextBuffer& buffer = *Model().current();
+  ASSERT_EQ(buffer.count, 30000);
+  for (LineNo n = 1; n <= buffer.count; ++n) {  // lines 1, 3, 5 ... as loaded
+    Model().MoveToLine(n);
+    Model().DeleteCurrentLine();
+  }
+  ASSERT_EQ(buffer.count, 15000);
+  EXPECT_EQ(Model().LineText(7), std::string(14 % 23, 'a'));
+  EXPECT_EQ(Model().LineText(15000), std::string(30000 % 23, 'a'));
+  Model().FreeAllLines(buffer);
+  EXPECT_EQ(Model().heap().TotalFree(), free_before);
+  EXPECT_LE(Model().heap().FreeBlockCount(), 3u);
+}
+
 TEST_F(TextModelTest, UnreadableFileReportsAndCannotBeSavedOverTheOriginal) {
   std::string path = dir_.Write("secret.txt", "keep me\r\n");
   chmod(path.c_str(), 0);
