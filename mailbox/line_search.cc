@@ -5,6 +5,8 @@
 
 #include "mailbox/line_search.h"
 
+#include <cstring>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -16,9 +18,21 @@ namespace {
 constexpr char kLineEnd = '\n';
 constexpr char kLowerBit = 0x20;  // ASCII letters differ from their capitals here
 
+// Set bits, without the call a build for the oldest x86-64 makes of the
+// compiler's own.
+[[maybe_unused]] int Bits(uint64_t x) {
+  x = x - ((x >> 1) & 0x5555555555555555ULL);
+  x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+  return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
+}
+
 #if defined(__SSE2__)
 constexpr std::size_t kBlock = 16;
-constexpr std::size_t kWideBlock = 64;
+// Line ends are counted a stretch at a time in byte-wide counters, which
+// hold up to 255 before they are added up.
+constexpr std::size_t kStretchBlocks = 255;
+constexpr std::size_t kStretch = kStretchBlocks * kBlock;
 
 __m128i Load(const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
 
@@ -29,12 +43,14 @@ unsigned Mask(__m128i bytes, char wanted) {
 // Bits of the line ends in the 16 bytes at `at`.
 unsigned LineEnds(const char* at) { return Mask(Load(at), kLineEnd); }
 
-uint64_t WideLineEnds(const char* at) {
-  uint64_t mask = 0;
-  for (std::size_t k = 0; k < kWideBlock / kBlock; ++k) {
-    mask |= static_cast<uint64_t>(LineEnds(at + k * kBlock)) << (k * kBlock);
+int64_t CountLineEnds(const char* at) {
+  const __m128i wanted = _mm_set1_epi8(kLineEnd);
+  __m128i counters = _mm_setzero_si128();
+  for (std::size_t k = 0; k < kStretchBlocks; ++k) {
+    counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(Load(at + k * kBlock), wanted));
   }
-  return mask;
+  const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
+  return _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
 }
 
 // Bits of the line ends in the 16 bytes at `at` whose next line is marked;
@@ -93,13 +109,13 @@ PassedLines PassWholeLines(const char* data, const char* end, int64_t most, bool
   std::size_t i = 0;
 #if defined(__SSE2__)
   if (!stop_at_marked) {
-    for (; i + kWideBlock <= limit; i += kWideBlock) {
-      const uint64_t ends = WideLineEnds(data + i);
-      if (ends == 0) continue;
-      const int64_t found = __builtin_popcountll(ends);
+    for (; i + kStretch <= limit; i += kStretch) {
+      const int64_t found = CountLineEnds(data + i);
       if (out.lines + found >= most) break;  // the stopping point is in here
       out.lines += found;
-      passed_to = i + static_cast<std::size_t>(63 - __builtin_clzll(ends)) + 1;
+    }
+    if (out.lines > 0) {
+      passed_to = static_cast<std::size_t>(static_cast<const char*>(::memrchr(data, kLineEnd, i)) - data) + 1;
     }
   }
   for (; i + kBlock <= limit; i += kBlock) {
@@ -112,12 +128,12 @@ PassedLines PassWholeLines(const char* data, const char* end, int64_t most, bool
         stop = true;
       }
     }
-    const int64_t found = __builtin_popcountll(ends);
+    const int64_t found = Bits(ends);
     if (out.lines + found >= most) {
       ends = LowestBits(ends, most - out.lines);
       stop = true;
     }
-    out.lines += __builtin_popcountll(ends);
+    out.lines += Bits(ends);
     passed_to = i + static_cast<std::size_t>(63 - __builtin_clzll(ends)) + 1;
     if (stop) {
       out.bytes = passed_to;
