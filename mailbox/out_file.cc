@@ -10,7 +10,7 @@ namespace pelk::mail {
 
 namespace {
 constexpr std::size_t kBufferSize = 1 << 20;
-constexpr std::size_t kCopyPiece = std::size_t{1} << 30;
+constexpr std::size_t kCopyPiece = std::size_t{16} << 20;
 }  // namespace
 
 OutFile::~OutFile() {
@@ -85,6 +85,9 @@ int OutFile::CopyFrom(int fd, int64_t offset) {
   while (error_ == 0 && fd_ >= 0) {
     ssize_t n = ::copy_file_range(fd, &from, fd_, nullptr, kCopyPiece, 0);
     if (n > 0) {
+      // The disk starts on each piece while the next is copied, so the
+      // sync that ends the write-back waits for the last piece alone.
+      ::sync_file_range(fd_, size_, n, SYNC_FILE_RANGE_WRITE);
       size_ += n;
       continue;
     }
