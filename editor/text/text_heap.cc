@@ -33,7 +33,10 @@ TextHeap::TextHeap(uint64_t bytes) {
   *Block(1) = FreeBlock{0, units_ - 1};
   free_units_ = units_ - 1;
   count_ = 1;
-  InitIndex();
+  if (!InitIndex()) {  // an arena without its index is no arena
+    munmap(base_, mapped_);
+    base_ = nullptr;
+  }
 }
 
 TextHeap::~TextHeap() {
@@ -42,13 +45,13 @@ TextHeap::~TextHeap() {
 
 // --- The region index -------------------------------------------------------
 
-void TextHeap::InitIndex() {
+bool TextHeap::InitIndex() {
   uint32_t regions = RegionOf(units_ - 1) + 1;
   tree_leaves_ = 1;
   while (tree_leaves_ < regions) tree_leaves_ *= 2;
-  region_first_.assign(regions, 0);
-  region_max_.assign(size_t{2} * tree_leaves_, 0);
+  if (!region_first_.Reset(regions) || !region_max_.Reset(size_t{2} * tree_leaves_)) return false;
   Linked(first_free_);
+  return true;
 }
 
 void TextHeap::SetRegionMax(uint32_t region, uint32_t units) {

@@ -9,7 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <memory>
 
 namespace pelk::editor {
 
@@ -66,7 +67,7 @@ class TextHeap {
   // and a block's neighbours in the list are found without walking it.
   static constexpr uint32_t kRegionShift = 10;
   static uint32_t RegionOf(uint32_t ref) { return ref >> kRegionShift; }
-  void InitIndex();
+  bool InitIndex();
   /// The last free block before `ref` (0: none).
   uint32_t BlockBefore(uint32_t ref);
   /// The last free block of region `region`; its first must exist.
@@ -85,8 +86,26 @@ class TextHeap {
   void UpdateRegion(uint32_t region);
   void SetRegionMax(uint32_t region, uint32_t units);
 
-  std::vector<uint32_t> region_first_;
-  std::vector<uint32_t> region_max_;  // a max tree: leaves from tree_leaves_
+  // Zeroed words that cost no memory until written: the index of the
+  // default 2 GB arena is 3 MB, and a session touches a few pages of it.
+  class Words {
+   public:
+    bool Reset(size_t count) {
+      words_.reset(static_cast<uint32_t*>(std::calloc(count, sizeof(uint32_t))));
+      return words_ != nullptr;
+    }
+    uint32_t& operator[](size_t i) { return words_[i]; }
+    uint32_t operator[](size_t i) const { return words_[i]; }
+
+   private:
+    struct Free {
+      void operator()(uint32_t* words) const { std::free(words); }
+    };
+    std::unique_ptr<uint32_t[], Free> words_;
+  };
+
+  Words region_first_;
+  Words region_max_;  // a max tree: leaves from tree_leaves_
   uint32_t tree_leaves_ = 0;
 
   uint8_t* base_ = nullptr;
