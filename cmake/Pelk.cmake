@@ -15,6 +15,15 @@ function(pelk_program name)
   set_property(GLOBAL APPEND PROPERTY PELK_DEFINED_PROGRAMS ${name})
 endfunction()
 
+# pelk_helper(NAME SOURCES ... LIBS ...): a binary that tests or benchmarks
+# start (a writer to kill, a launcher that measures), never a program of
+# the volume, so not one of PELK_PROGRAMS.
+function(pelk_helper name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+endfunction()
+
 # pelk_test(NAME SOURCES ... LIBS ...): one GoogleTest binary, one CTest entry.
 function(pelk_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
