@@ -23,6 +23,11 @@ import termios
 import time
 from dataclasses import dataclass, field
 
+# A program may ask the terminal what it is (device attributes) and wait
+# for the answer; the driver answers as an xterm does, at once.
+_ATTRIBUTES_QUESTION = re.compile(rb"\x1b\[0?c")
+_ATTRIBUTES_ANSWER = b"\x1b[?64;1;2;6;9;15;18;21;22c"
+
 # CSI and SS3 sequences, OSC strings, charset selections, lone escapes.
 _ESCAPES = re.compile(rb"\x1b(\[[0-?]*[ -/]*[@-~]|O.|\][^\x07\x1b]*(\x07|\x1b\\)|[()*+].|.)",
                       re.DOTALL)
@@ -211,6 +216,7 @@ class _Session:
         self.raw = b""       # what came since the last keys
         self.screen = Screen(rows, cols)
         self.before = ""     # the screen when the last keys were typed
+        self.unanswered = b""  # the end of the output, where a question may have begun
         self.ended = False
 
     def read(self, timeout):
@@ -226,6 +232,14 @@ class _Session:
         # Only the tail can hold a text still being waited for.
         self.raw = (self.raw + data)[-(1 << 20):]
         self.screen.feed(data)
+        self.answer(data)
+
+    def answer(self, data):
+        text = self.unanswered + data
+        questions = len(_ATTRIBUTES_QUESTION.findall(text))
+        self.unanswered = b"" if questions else text[-3:]
+        if questions:
+            os.write(self.master, _ATTRIBUTES_ANSWER * questions)
 
     def shows(self, text):
         if text in screen_text(self.raw):
