@@ -53,7 +53,10 @@ void RunComposeCommands(Mailer& mailer, toolkit::Toolkit& tk, int key) {
   if (key == toolkit::AltLetter('P')) {
     CommandContext ctx = MakeCommandContext(mailer, tk);
     PrintCurrentMessage(ctx);
-  } else if (key == '2') {
+    return;
+  }
+  toolkit::RedrawOnResize frame = mailer.FrameUnder();
+  if (key == '2') {
     CommandContext ctx = MakeCommandContext(mailer, tk);
     InCommandSlot(tk, [&] { ComposeMessage(ctx, ComposeMode::kNew); });
   } else if (key == '9' && has_message) {

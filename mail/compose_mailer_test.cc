@@ -106,6 +106,45 @@ TEST_F(ComposeKeysTest, F2SendsIntoTheQueue) {
   EXPECT_FALSE(std::filesystem::exists(mail_dir() / "JO.NEW"));
 }
 
+// The terminal shrinks from 50 rows to 25 while the To: prompt waits, and
+// again while "OK to send ?" waits: each question is drawn at once on the
+// rows over the bottom border of 25, and the keys typed answer it.
+TEST_F(ComposeKeysTest, QuestionsFollowTheTerminalWhenItShrinks) {
+  WriteFile(mail_dir() / "MAILER.CFG", "EGAMODE Y\r\n");
+  Start(50);
+  config_.edit = "vi";
+  backend_->Resize({80, 25}).Snapshot();
+  backend_->Type("ann");
+  Enter();
+  backend_->Type("hello");
+  Enter();
+  backend_->Resize({80, 50}).Snapshot();
+  backend_->Resize({80, 25}).Snapshot();
+  Enter();
+  Keys({tkc::kF2});
+  const std::vector<console::Screen>& shown = backend_->Snapshots();
+  ASSERT_EQ(shown.size(), 3u);
+  auto text = [](const console::Screen& s, int row) {
+    std::string out;
+    for (int col = 0; col < 80; ++col) out += static_cast<char>(s.Get(col, row - 1).ch);
+    return out;
+  };
+  struct Step {
+    int snapshot, rows, row;
+    std::string_view question;
+  } steps[] = {{0, 25, 23, "To:"}, {1, 50, 49, "OK to send ?"}, {2, 25, 24, "OK to send ?"}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE("snapshot " + std::to_string(step.snapshot));
+    const console::Screen& s = shown[static_cast<std::size_t>(step.snapshot)];
+    ASSERT_EQ(s.Rows(), step.rows);
+    EXPECT_NE(text(s, step.row).find(step.question), std::string::npos) << text(s, step.row);
+    EXPECT_EQ(s.Get(0, step.rows - 1).ch, 200) << "bottom border";
+    EXPECT_EQ(s.cursor().row, step.row - 1) << "the cursor in the answer's field";
+  }
+  EXPECT_EQ(editor_.calls().size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(mail_dir() / "1.wrk")) << "Enter answered and sent";
+}
+
 TEST_F(ComposeKeysTest, ForwardAndReplyNeedAMessage) {
   StartWith("");
   ASSERT_EQ(mailer_->index().MessageCount(), 0);

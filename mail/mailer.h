@@ -88,6 +88,11 @@ class Mailer {
   /// The terminal changed size: measured again and redrawn at once when
   /// the main loop waits for a command, else when the command is done.
   void ScreenResized();
+  /// For a command whose windows and prompts stand over the frame: while
+  /// the scope lives, a resize draws the frame and list at the new size at
+  /// once, under the windows the toolkit then draws again, and the copy of
+  /// the frame the command keeps in its slot is taken again.
+  [[nodiscard]] toolkit::RedrawOnResize FrameUnder();
   /// The exit's mailbox steps: write back pending marks, unlock.
   void ExitMailbox();
   /// The end on a hang-up or a request to terminate, at a wait for a key:

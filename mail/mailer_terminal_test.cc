@@ -126,6 +126,59 @@ TEST_F(MailerTest, APagedMessageIsDrawnAgainWhenTheTerminalShrinks) {
   }
 }
 
+// A window or prompt open over the frame when a terminal of 50 rows
+// shrinks to 25: the frame and list are drawn at the new size at once and
+// the window over them, whole, before any key; the keys typed next go to
+// it as before.
+TEST_F(MailerTest, AWindowOpenWhenTheTerminalShrinksIsDrawnAgainAtOnce) {
+  constexpr console::KeyWord kEsc = console::KeyWord::Of(0x01, 27);
+  std::filesystem::create_directories(dir_.path() / "PELK");
+  WriteFile(dir_.path() / "PELK" / "LAN_PELK.HLP",
+            "~B,Help_Index\nThe index of Pelk's help.\n~P\nPage two.\n~E\n");
+  struct Case {
+    const char* name;
+    int key;
+    int row;                 // where the window's own text must stand at 25 rows
+    std::string_view text;   // ... found on that row
+    std::string_view typed;  // typed after the shrink, seen on `row` (a field)
+  } cases[] = {
+      {"help", toolkit::kF1, 24, "[ESC] = Exit", ""},
+      {"main menu", '/', 0, "", ""},
+      {"Save msg", toolkit::AltLetter('S'), 23, "Filename:", "ZED"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(mailbox(), Messages(40));
+    WriteFile(mail_dir() / "MAILER.CFG", "EGAMODE Y\r\n");
+    Start(50);
+    config_.savename = "";
+    backend_->Resize({80, 25}).Snapshot();
+    if (!c.typed.empty()) backend_->Type(c.typed).Snapshot();
+    backend_->Key(kEsc);
+    Keys({c.key});
+    console_->Present();
+    const std::vector<console::Screen>& shown = backend_->Snapshots();
+    ASSERT_EQ(shown.size(), c.typed.empty() ? 1u : 2u);
+    const console::Screen& s = shown[0];
+    ASSERT_EQ(s.Rows(), 25);
+    EXPECT_EQ(s.Get(0, 24).ch, 200) << "bottom border";
+    if (c.row > 0) EXPECT_NE(TextOf(s, 1, c.row, 80).find(c.text), std::string::npos);
+    if (c.key == '/') {
+      EXPECT_NE(ScreenText(s).find("Configure"), std::string::npos) << "the menu is still open";
+      EXPECT_EQ(TextOf(s, 4, 23, 8), "f1: Help") << "the key rows under it";
+    }
+    if (!c.typed.empty()) {
+      EXPECT_NE(TextOf(shown[1], 1, c.row, 80).find(c.typed), std::string::npos);
+    }
+    const console::Screen& after = backend_->Shown();
+    EXPECT_EQ(TextOf(after, 4, 23, 8), "f1: Help") << "left: the frame is whole";
+    EXPECT_EQ(TextOf(after, 3, 20, 4), "m40@") << "header window";
+    EXPECT_EQ(ScreenText(after).find("Filename:"), std::string::npos);
+    EXPECT_TRUE(backend_->ScriptDone());
+    mailer_.reset();
+  }
+}
+
 TEST_F(MailerTest, TheClockLeavesAMessageOnTheScreenAlone) {
   WriteFile(mailbox(), Message("m1", 2, "X-Note: " + std::string(70, 'z') + "\n"));
   Start();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "mail/compose/compose_confirm.h"
 #include "mail/compose_commands.h"
 #include "mail/launchers/address_database.h"
 #include "mail/mailer.h"
@@ -74,6 +75,15 @@ void Mailer::ScreenResized() {
   if (pager_ != nullptr) pager_->Resized();
   // Inside a command the screen is the command's; it is redrawn after it.
   if (awaiting_command_) FitToTerminal();
+}
+
+toolkit::RedrawOnResize Mailer::FrameUnder() {
+  return toolkit::RedrawOnResize(tk_, [this] {
+    FitToTerminal();
+    if (tk_.SlotUsed(kCommandSlot)) (void)tk_.SaveScreen(kCommandSlot);
+    // What the command puts back when it ends was taken at the old size.
+    resized_ = true;
+  });
 }
 
 // The terminal may have room for more or fewer rows now: the row mode is

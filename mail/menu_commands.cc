@@ -13,6 +13,7 @@ namespace pelk::mail {
 void Mailer::OpenMainMenu() {
   updates_allowed_ = false;
   menu_open_ = true;
+  toolkit::RedrawOnResize frame = FrameUnder();
   MenuOutcome outcome = RunMainMenu(MenuContext{tk_, config_, env_, ColorDisplay()});
   menu_open_ = false;
   updates_allowed_ = true;

@@ -59,6 +59,7 @@ void Mailer::RedirectCommand() {
 }
 
 void Mailer::SaveMessageCommand() {
+  toolkit::RedrawOnResize frame = FrameUnder();
   CommandContext ctx = MakeCommandContext(*this, tk_);
   SaveTargets targets;
   targets.extract = [this] {
@@ -98,6 +99,7 @@ void Mailer::DosShellCommand() {
 }
 
 void Mailer::HelpCommand() {
+  toolkit::RedrawOnResize frame = FrameUnder();
   CommandContext ctx = MakeCommandContext(*this, tk_);
   RunHelp(ctx);
 }

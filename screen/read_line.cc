@@ -116,6 +116,12 @@ int ReadLine(toolkit::Toolkit& tk, int col, int row, int width, int maximum, int
   width = std::max(width, 2);
   LineBuffer line(text, maximum);
   int key = 0;
+  int rows = tk.Rows();
+  toolkit::RedrawOnResize follow(tk, [&] {
+    row = toolkit::FollowRow(row, rows, tk.Rows());
+    rows = tk.Rows();
+    Show(tk, col, row, width, fg, bg, line);
+  });
   for (;;) {
     Show(tk, col, row, width, fg, bg, line);
     tkc::KeyInput input = tk.ReadInput();

@@ -49,19 +49,24 @@ std::string_view CommandName(std::string_view command) {
 
 void ShowShellError(toolkit::Toolkit& tk, const Palette& palette, int dos_error,
                     std::string_view program) {
-  const console::Screen covered = tk.screen();
-  tk.DrawBox(kLeft, kTop, kRight, kBottom, palette.highlight.fg, palette.box.bg,
-             toolkit::BoxStyle::kDouble, true);
-  tk.WriteCentered(kNumberRow, palette.highlight.fg, palette.box.bg,
-                   "   SHELL ERROR #" + std::to_string(dos_error) + "  ");
+  toolkit::CoveredScreen covered(tk);
   if (program.size() > kNameWidth) program = program.substr(program.size() - kNameWidth);
-  if (!program.empty()) {
-    tk.WriteCentered(kNameRow, palette.box.fg, palette.box.bg, " " + std::string(program) + " ");
-  }
-  const std::string text = ShellErrorText(dos_error);
-  if (!text.empty()) tk.WriteCentered(kTextRow, palette.box.fg, palette.box.bg, text);
+  auto draw = [&] {
+    tk.DrawBox(kLeft, kTop, kRight, kBottom, palette.highlight.fg, palette.box.bg,
+               toolkit::BoxStyle::kDouble, true);
+    tk.WriteCentered(kNumberRow, palette.highlight.fg, palette.box.bg,
+                     "   SHELL ERROR #" + std::to_string(dos_error) + "  ");
+    if (!program.empty()) {
+      tk.WriteCentered(kNameRow, palette.box.fg, palette.box.bg, " " + std::string(program) + " ");
+    }
+    const std::string text = ShellErrorText(dos_error);
+    if (!text.empty()) tk.WriteCentered(kTextRow, palette.box.fg, palette.box.bg, text);
+  };
+  draw();
+  toolkit::RedrawOnResize follow(tk, draw);
   WaitForEnter(tk, palette);
-  tk.screen() = covered;
+  // The copy is of the size on show (taken again at a resize).
+  tk.screen() = covered.copy();
 }
 
 }  // namespace pelk::screen

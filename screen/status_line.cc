@@ -18,7 +18,19 @@ void ShowStatus(toolkit::Toolkit& tk, const Palette& palette, std::string_view t
 
 void WaitForEnter(toolkit::Toolkit& tk, const Palette& palette) {
   ShowStatus(tk, palette, kPressEnter);
+  toolkit::RedrawOnResize follow(tk, [&tk, &palette] { ShowStatus(tk, palette, kPressEnter); });
   (void)tk.ReadKey();
+}
+
+toolkit::KeyInput ReadKeyOnStatusRow(toolkit::Toolkit& tk, const Palette& palette,
+                                     std::string_view text) {
+  auto draw = [&] {
+    tk.Fill(1, tk.Rows(), 80, tk.Rows(), palette.status.fg, palette.status.bg, ' ');
+    ShowStatus(tk, palette, text);
+  };
+  draw();
+  toolkit::RedrawOnResize follow(tk, draw);
+  return tk.ReadInput();
 }
 
 void ShowReadingConfiguration(toolkit::Toolkit& tk) {

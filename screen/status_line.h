@@ -10,6 +10,7 @@
 
 namespace pelk::toolkit {
 class Toolkit;
+struct KeyInput;
 }
 
 namespace pelk::screen {
@@ -31,6 +32,11 @@ void ShowStatus(toolkit::Toolkit& tk, const Palette& palette, std::string_view t
 /// Shows " Press ENTER to continue " and waits for any key or mouse event,
 /// which is thrown away.
 void WaitForEnter(toolkit::Toolkit& tk, const Palette& palette);
+/// The bottom row cleared in the status colours with `text` centred on it
+/// until a key, which is returned; a terminal that changes size meanwhile
+/// gets it again on its new bottom row.
+toolkit::KeyInput ReadKeyOnStatusRow(toolkit::Toolkit& tk, const Palette& palette,
+                                     std::string_view text);
 /// " Reading MAILER.CFG, Please wait " centred on row 25, black on light
 /// grey, whatever the palette.
 void ShowReadingConfiguration(toolkit::Toolkit& tk);

@@ -102,6 +102,13 @@ void DrawConfirmation(CommandContext& ctx, std::string_view destination, bool no
 
 char AskToSend(CommandContext& ctx, std::string_view destination, bool no_recipients) {
   DrawConfirmation(ctx, destination, no_recipients);
+  // The question goes to the bottom rows of the new size, over the frame
+  // drawn there anew; what follows it (printing, sending) stands there too.
+  toolkit::RedrawOnResize follow(ctx.tk, [&ctx, destination, no_recipients] {
+    ctx.rows = ctx.tk.Rows();
+    ShowGatewayLine(ctx.tk, {ctx.palette.normal.fg, ctx.palette.normal.bg}, ctx.config);
+    DrawConfirmation(ctx, destination, no_recipients);
+  });
   const toolkit::InputColors& colors = ctx.tk.input_colors();
   std::string field = toolkit::PromptChar(ctx.tk, kFieldCol, ctx.rows - 1, "", colors.prompt,
                                           colors.field, "Y", 1);

@@ -41,6 +41,14 @@ void DrawPrompts(CommandContext& ctx) {
   ctx.tk.WriteAt(kLabelCol, SubjectPromptRow(ctx.rows), normal.fg, normal.bg, kSubjectLabel);
 }
 
+// The destinations as their field left them, for a prompt drawn again.
+void ShowTypedTo(CommandContext& ctx, const std::string& typed) {
+  const toolkit::Colors field = ctx.tk.input_colors().field;
+  std::string shown = typed.substr(0, static_cast<std::size_t>(kFieldWidth));
+  shown.resize(static_cast<std::size_t>(kFieldWidth), screen::kFillChar);
+  ctx.tk.WriteAt(kFieldCol, ToPromptRow(ctx.rows), field.fg, field.bg, shown);
+}
+
 std::string ReadField(CommandContext& ctx, int row, int maximum, std::string text) {
   const toolkit::Colors field = ctx.tk.input_colors().field;
   (void)screen::ReadLine(ctx.tk, kFieldCol, row, kFieldWidth, maximum, field.fg, field.bg, text);
@@ -73,6 +81,40 @@ std::string DestinationText(std::string_view typed) {
   return text;
 }
 
+namespace {
+
+// The To: and Subject: prompts on the two rows over the bottom border;
+// false when no destination was typed.
+bool AskDestinationAndSubject(CommandContext& ctx, std::string& destination, std::string& subject) {
+  ctx.tk.CursorOn();
+  std::string_view help = kToHelp;
+  std::string typed_to;
+  auto draw = [&] {
+    ShowGatewayLine(ctx.tk, {ctx.palette.normal.fg, ctx.palette.normal.bg}, ctx.config);
+    DrawPrompts(ctx);
+    if (!typed_to.empty()) ShowTypedTo(ctx, typed_to);
+    screen::ShowStatus(ctx.tk, ctx.palette, help);
+  };
+  draw();
+  // A resize draws the prompts again on the bottom rows of the new size.
+  toolkit::RedrawOnResize follow(ctx.tk, [&] {
+    ctx.rows = ctx.tk.Rows();
+    draw();
+  });
+  typed_to = ReadField(ctx, ToPromptRow(ctx.rows), kDestinationMax, "");
+  destination = DestinationText(typed_to);
+  ctx.tk.CursorOff();
+  // Commas alone name nobody: going on would let the user write a message
+  // that the queue then drops without a job and without a word.
+  if (destination.find_first_not_of(' ') == std::string::npos) return false;
+  help = kSubjectHelp;
+  screen::ShowStatus(ctx.tk, ctx.palette, help);
+  subject = ReadField(ctx, SubjectPromptRow(ctx.rows), kSubjectMax, subject);
+  return true;
+}
+
+}  // namespace
+
 void ComposeMessage(CommandContext& ctx, ComposeMode mode) {
   ModalScope modal(ctx);
   const std::string first_list = AddressFilesFrom(ctx.config).FirstListPath();
@@ -80,19 +122,9 @@ void ComposeMessage(CommandContext& ctx, ComposeMode mode) {
   if (!emptied) dos::RuntimeError(emptied.error(), first_list);
   Check(emptied->Close(), first_list);
   if (mode == ComposeMode::kForward && ctx.extract_message) ctx.extract_message();
-  ctx.tk.CursorOn();
-  ShowGatewayLine(ctx.tk, {ctx.palette.normal.fg, ctx.palette.normal.bg}, ctx.config);
-  DrawPrompts(ctx);
-  screen::ShowStatus(ctx.tk, ctx.palette, kToHelp);
-  std::string destination =
-      DestinationText(ReadField(ctx, ToPromptRow(ctx.rows), kDestinationMax, ""));
-  ctx.tk.CursorOff();
-  // Commas alone name nobody: going on would let the user write a message
-  // that the queue then drops without a job and without a word.
-  if (destination.find_first_not_of(' ') == std::string::npos) return;
-  screen::ShowStatus(ctx.tk, ctx.palette, kSubjectHelp);
+  std::string destination;
   std::string subject = mode == ComposeMode::kForward ? Trimmed(ctx.current_subject) : "";
-  subject = ReadField(ctx, SubjectPromptRow(ctx.rows), kSubjectMax, subject);
+  if (!AskDestinationAndSubject(ctx, destination, subject)) return;
   CoverScreen(ctx);
   ResolveAddresses(ctx, destination);
   dos::TextWriter compose = WriteComposeHeader(ctx, mode, destination, subject);

@@ -30,6 +30,13 @@ class HelpWindow {
 
   void Run() {
     Read();
+    // The page is read again for the rows the box has at the new size.
+    toolkit::RedrawOnResize follow(tk_, [this] {
+      const int selected = selected_;
+      Read();
+      if (selected <= static_cast<int>(links_.size())) selected_ = selected;
+      Draw();
+    });
     for (;;) {
       Draw();
       if (!HandleKey(tk_.ReadKey())) return;
@@ -136,9 +143,13 @@ std::string ShownPath(const std::string& path) {
 
 void ShowMissingFile(CommandContext& ctx, const std::string& path) {
   const screen::ColorPair box = ctx.palette.box;
-  ctx.tk.DrawBox(10, 11, 70, 14, box.fg, box.bg, toolkit::BoxStyle::kSingle, true);
-  ctx.tk.WriteCentered(12, box.fg, box.bg, "Cannot display Help Information.  The file was not found.");
-  ctx.tk.WriteCentered(13, box.fg, box.bg, "--> " + ShownPath(path) + " <--");
+  auto draw = [&] {
+    ctx.tk.DrawBox(10, 11, 70, 14, box.fg, box.bg, toolkit::BoxStyle::kSingle, true);
+    ctx.tk.WriteCentered(12, box.fg, box.bg, "Cannot display Help Information.  The file was not found.");
+    ctx.tk.WriteCentered(13, box.fg, box.bg, "--> " + ShownPath(path) + " <--");
+  };
+  draw();
+  toolkit::RedrawOnResize follow(ctx.tk, draw);
   screen::WaitForEnter(ctx.tk, ctx.palette);
 }
 
@@ -157,10 +168,10 @@ bool ShowHelp(toolkit::Toolkit& tk, const screen::Palette& palette, std::string_
 
 void RunHelp(CommandContext& ctx) {
   ModalScope modal(ctx);
-  const console::Screen covered = ctx.tk.CopyScreen();
+  toolkit::CoveredScreen covered(ctx.tk);
   const std::string path = HelpFilePath(ctx.config);
   if (!ShowHelp(ctx.tk, ctx.palette, path, kHelpIndexTopic)) ShowMissingFile(ctx, path);
-  ctx.tk.PutBack(covered);
+  covered.PutBack();
 }
 
 }  // namespace pelk::mail

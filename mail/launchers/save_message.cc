@@ -27,10 +27,7 @@ constexpr int kBusyLooks = 100;
 
 // The outcome of a save that did not happen, until a key.
 void Tell(CommandContext& ctx, const std::string& text) {
-  const screen::ColorPair status = ctx.palette.status;
-  ctx.tk.Fill(1, ctx.rows, 80, ctx.rows, status.fg, status.bg, ' ');
-  screen::ShowStatus(ctx.tk, ctx.palette, text);
-  (void)ctx.tk.ReadKey();
+  (void)screen::ReadKeyOnStatusRow(ctx.tk, ctx.palette, text);
 }
 
 // "Filename:" over the two rows above the bottom row; the name typed.
@@ -38,9 +35,16 @@ std::string AskName(CommandContext& ctx) {
   toolkit::Toolkit& tk = ctx.tk;
   const screen::ColorPair normal = ctx.palette.normal;
   tk.CursorOn();
-  tk.Fill(2, ctx.rows - 2, 79, ctx.rows - 1, normal.fg, normal.bg, ' ');
-  tk.WriteAt(kLabelCol, ctx.rows - 2, normal.fg, normal.bg, kLabel);
-  screen::ShowStatus(tk, ctx.palette, kHint);
+  auto draw = [&] {
+    tk.Fill(2, ctx.rows - 2, 79, ctx.rows - 1, normal.fg, normal.bg, ' ');
+    tk.WriteAt(kLabelCol, ctx.rows - 2, normal.fg, normal.bg, kLabel);
+    screen::ShowStatus(tk, ctx.palette, kHint);
+  };
+  draw();
+  toolkit::RedrawOnResize follow(tk, [&] {
+    ctx.rows = tk.Rows();
+    draw();
+  });
   toolkit::FieldResult field = toolkit::InputField(tk, kFieldCol, ctx.rows - 2, normal.fg, normal.bg,
                                                    ctx.config.savename.view(), kFieldLength);
   tk.CursorOff();

@@ -105,12 +105,20 @@ FieldResult Edit(Toolkit& tk, int col, int row, Colors colors, std::string_view 
                  int max_length, bool upper) {
   console::Cursor before = tk.screen().cursor();
   FieldText field(start, max_length, upper);
-  KeyInput key;
-  do {
+  int rows = tk.Rows();
+  auto show = [&] {
     Show(tk, col, row, colors.fg, colors.bg, field.text(), max_length);
     tk.GotoXY(col + field.ShownCursor(), row);
-    tk.CursorOn(field.insert() ? console::CursorShape::kBlock
-                               : console::CursorShape::kUnderline);
+    tk.CursorOn(field.insert() ? console::CursorShape::kBlock : console::CursorShape::kUnderline);
+  };
+  RedrawOnResize follow(tk, [&] {
+    row = FollowRow(row, rows, tk.Rows());
+    rows = tk.Rows();
+    show();
+  });
+  KeyInput key;
+  do {
+    show();
     key = tk.ReadInput();
   } while (!field.Apply(key));
   FieldResult result{field.text(), key.code};

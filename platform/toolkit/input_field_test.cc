@@ -146,5 +146,29 @@ TEST(PromptChar, UpperCaseAnswerEnterTakesEscKeeps) {
   }
 }
 
+// A field waiting on the row over the bottom of a 50-row screen when the
+// terminal shrinks to 25 rows: it stands on that row of the 25 at once and
+// takes the keys typed next; a field in the upper half keeps its row.
+TEST(InputField, FollowsTheBottomWhenTheTerminalShrinks) {
+  struct Case {
+    int row, expected;
+  } cases[] = {{49, 24}, {48, 23}, {10, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    ToolkitRig rig(50);
+    ASSERT_TRUE(rig.tk->SetRows(50));
+    rig.tk->SetResizeHandler([&] { (void)rig.tk->SetRows(25); });
+    rig.script->Resize({80, 25}).Snapshot().Type("ab").Key(0x1C, 13);
+    FieldResult result = InputField(*rig.tk, 5, c.row, 14, 4, "", 6);
+    EXPECT_EQ(result.value, "ab");
+    const console::Screen& shrunk = rig.script->Snapshots().at(0);
+    ASSERT_EQ(shrunk.Rows(), 25);
+    EXPECT_EQ(shrunk.Get(4, c.expected - 1).attr, console::Attr::Of(14, 4)) << "the field";
+    EXPECT_EQ(shrunk.cursor().row, c.expected - 1);
+    EXPECT_EQ(rig.Text(5, c.expected, 2), "ab");
+  }
+  EXPECT_EQ(FollowRow(24, 25, 50), 49) << "and back down when it grows";
+}
+
 }  // namespace
 }  // namespace pelk::toolkit

@@ -37,6 +37,12 @@ Place PlaceMenu(const Menu& menu, int col, int row, int cols, int rows) {
   return Place{col, row, col + width - 1, row + height - 1};
 }
 
+// A box the screen became too short for moves up as far as it must.
+Place KeepOnScreen(Place place, int rows) {
+  const int up = std::min(place.y1 - 1, std::max(0, place.y2 - rows));
+  return Place{place.x1, place.y1 - up, place.x2, place.y2 - up};
+}
+
 // What one key does in the open menu.
 struct Action {
   enum Kind { kNone, kSelect, kTake, kBack, kForward } kind = kNone;
@@ -225,6 +231,13 @@ Outcome MenuRunner::Run(const Menu& menu, Place place, std::vector<int>* path) {
   console::Screen covered = tk_.CopyScreen();
   int selected = FirstSelectable(menu);
   std::optional<int> forwarded;
+  // What lies under the box is drawn anew at the new size: that is what
+  // leaving the menu puts back.
+  RedrawOnResize follow(tk_, [&] {
+    covered = tk_.CopyScreen();
+    place = KeepOnScreen(place, tk_.Rows());
+    Draw(menu, place, selected);
+  });
   for (;;) {
     Draw(menu, place, selected);
     int key = forwarded ? *forwarded : ReadMenuKey(tk_);

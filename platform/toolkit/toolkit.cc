@@ -169,6 +169,9 @@ KeyInput Toolkit::ReadInput() {
 std::optional<KeyInput> Toolkit::Translate(const console::Event& event) {
   if (std::holds_alternative<console::ResizeEvent>(event)) {
     if (resize_handler_) resize_handler_();
+    // A window opened while another redraws may not outlive the loop.
+    const auto windows = open_windows_;
+    for (const auto& window : windows) window.second();
     return std::nullopt;
   }
   return reader_.TranslateInput(event, screen().Cols(), screen().Rows());
@@ -183,6 +186,20 @@ bool Toolkit::KeyPressed() {
     if (pending_key_) return true;
   }
   return false;
+}
+
+RedrawOnResize::RedrawOnResize(Toolkit& tk, std::function<void()> redraw)
+    : tk_(tk), id_(++tk.next_window_) {
+  tk_.open_windows_.emplace_back(id_, std::move(redraw));
+}
+
+RedrawOnResize::~RedrawOnResize() {
+  std::erase_if(tk_.open_windows_, [this](const auto& window) { return window.first == id_; });
+}
+
+int FollowRow(int row, int rows_then, int rows_now) {
+  if (2 * row <= rows_then) return std::min(row, rows_now);
+  return std::max(1, rows_now - (rows_then - row));
 }
 
 void Toolkit::WarningBeep() { console_.Beep(); }

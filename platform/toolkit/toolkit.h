@@ -7,6 +7,8 @@
 
 #include <array>
 #include <functional>
+#include <utility>
+#include <vector>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -136,6 +138,9 @@ class Toolkit {
   /// goes on afterwards. The program measures again (SetRows) and redraws
   /// what it shows; an empty function removes it.
   void SetResizeHandler(std::function<void()> handler) { resize_handler_ = std::move(handler); }
+  /// True while a window or prompt of a RedrawOnResize is open, so the
+  /// resize handler draws what lies under it at once.
+  bool WindowsOpen() const { return !open_windows_.empty(); }
   /// Shows the screen and waits for a key or mouse report (key_codes.h):
   /// a character, 128 + a scan code, or a mouse code 128-133.
   int ReadKey();
@@ -176,6 +181,46 @@ class Toolkit {
   InputColors input_colors_;
   Clock clock_;
   std::function<void()> resize_handler_;
+  friend class RedrawOnResize;
+  std::vector<std::pair<int, std::function<void()>>> open_windows_;
+  int next_window_ = 0;
 };
+
+/// A window or prompt waiting for its key over the program's screen: while
+/// this lives, a change of the terminal's size runs `redraw` right after
+/// the resize handler (the windows opened later over it after it), so what
+/// the user answers is on the screen at the new size at once.
+class RedrawOnResize {
+ public:
+  RedrawOnResize(Toolkit& tk, std::function<void()> redraw);
+  ~RedrawOnResize();
+  RedrawOnResize(const RedrawOnResize&) = delete;
+  RedrawOnResize& operator=(const RedrawOnResize&) = delete;
+
+ private:
+  Toolkit& tk_;
+  int id_;
+};
+
+/// What a window covers, put back when it closes: copied when it opens and
+/// again when the terminal changes size, after what lies under it has been
+/// drawn anew (a copy of the old size would put back a cut screen).
+class CoveredScreen {
+ public:
+  explicit CoveredScreen(Toolkit& tk)
+      : tk_(tk), copy_(tk.CopyScreen()), follow_(tk, [this] { copy_ = tk_.CopyScreen(); }) {}
+  void PutBack() { tk_.PutBack(copy_); }
+  const console::Screen& copy() const { return copy_; }
+
+ private:
+  Toolkit& tk_;
+  console::Screen copy_;
+  RedrawOnResize follow_;
+};
+
+/// Where a field on `row` of a screen of `rows_then` rows stands on one of
+/// `rows_now`: one in the lower half keeps its distance from the bottom
+/// (the prompts over the bottom border), one in the upper half its row.
+int FollowRow(int row, int rows_then, int rows_now);
 
 }  // namespace pelk::toolkit
