@@ -79,8 +79,15 @@ class AttachmentDialog {
   std::string Ask(std::string_view prompt, int col, int width, int maximum, std::string text) {
     const screen::ColorPair status = palette_.status;
     const toolkit::Colors field = tk_.input_colors().field;
-    tk_.Fill(1, row_, 80, row_, status.fg, status.bg, ' ');
-    tk_.WriteAt(kPromptCol, row_, status.fg, status.bg, prompt);
+    auto draw = [&] {
+      tk_.Fill(1, row_, 80, row_, status.fg, status.bg, ' ');
+      tk_.WriteAt(kPromptCol, row_, status.fg, status.bg, prompt);
+    };
+    draw();
+    toolkit::RedrawOnResize follow(tk_, [&] {
+      row_ = tk_.Rows();
+      draw();
+    });
     tk_.CursorOn();
     int key = screen::ReadLine(tk_, col, row_, width, maximum, field.fg, field.bg, text);
     tk_.CursorOff();
@@ -88,23 +95,15 @@ class AttachmentDialog {
   }
 
   bool Confirm(const std::string& question) {
-    const screen::ColorPair status = palette_.status;
-    tk_.Fill(1, row_, 80, row_, status.fg, status.bg, ' ');
-    screen::ShowStatus(tk_, palette_, question);
-    const toolkit::KeyInput answer = tk_.ReadInput();
+    const toolkit::KeyInput answer = screen::ReadKeyOnStatusRow(tk_, palette_, question);
     return answer.character && (answer.code == 'Y' || answer.code == 'y');
   }
 
-  void Tell(const std::string& text) {
-    const screen::ColorPair status = palette_.status;
-    tk_.Fill(1, row_, 80, row_, status.fg, status.bg, ' ');
-    screen::ShowStatus(tk_, palette_, text);
-    (void)tk_.ReadInput();
-  }
+  void Tell(const std::string& text) { (void)screen::ReadKeyOnStatusRow(tk_, palette_, text); }
 
   toolkit::Toolkit& tk_;
   const screen::Palette& palette_;
-  const int row_;
+  int row_;  // the bottom row, of the size on show
   const ShownMessage& shown_;
   const std::filesystem::path& directory_;
 };
@@ -112,9 +111,9 @@ class AttachmentDialog {
 }  // namespace
 
 void Mailer::SaveAttachment() {
-  const console::Screen before = tk_.CopyScreen();
+  toolkit::CoveredScreen before(tk_);
   AttachmentDialog(tk_, palette(), rows(), shown_, save_directory_).Run();
-  tk_.PutBack(before);
+  before.PutBack();
 }
 
 }  // namespace pelk::mail

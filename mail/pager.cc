@@ -80,7 +80,8 @@ toolkit::KeyInput Pager::Wait(std::function<void()> prompt) {
 
 void Pager::Resized() {
   if (tk_.Rows() == drawn_rows_) return;
-  if (waiting_) {
+  // A dialog over the part (F8's questions) is drawn again over it next.
+  if (waiting_ || tk_.WindowsOpen()) {
     Redraw();
   } else {
     stale_ = true;

@@ -59,9 +59,11 @@ class Pager {
   void NextPart() { part_.clear(); }
 
   /// The terminal changed size: the part is drawn again now when the pager
-  /// waits for its own key, else once the dialog over it is gone.
+  /// waits for its own key or a dialog of the toolkit's is open over it
+  /// (drawn again over it next), else once the dialog over it is gone.
   void Resized();
-  /// Draws the part again when a resize came while a dialog was up.
+  /// Draws the part again when a resize came while a dialog was up that
+  /// was not drawn again.
   void RedrawIfResized();
 
  private:

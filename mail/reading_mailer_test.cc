@@ -150,6 +150,45 @@ TEST_F(ReadingTest, F8AsksBeforeReplacingAndTellsWhatWentWrong) {
   EXPECT_EQ(ReadFile(dir_ / "home" / "r.pdf"), fixtures::ReportPdfBytes());
 }
 
+// F8's questions in a pager of 50 rows when the terminal shrinks to 25:
+// the part is drawn again and the question over it on the new bottom row
+// at once, and the key typed answers it.
+TEST_F(ReadingTest, F8sQuestionFollowsTheTerminalWhenItShrinks) {
+  WriteFile(mailbox(), fixtures::InMailbox(fixtures::TextWithPdfAttachment()));
+  WriteFile(mail_dir() / "MAILER.CFG", "EGAMODE Y\r\n");
+  Start(50);
+  mailer_->set_save_directory(dir_ / "home");
+  std::filesystem::create_directories(dir_ / "home");
+  WriteFile(dir_ / "home" / "r.pdf", "mine");
+  F8();
+  Backspaces(1);
+  Type("2");
+  backend_->Resize({80, 25}).Snapshot();  // at the part's number
+  Enter();
+  Backspaces(40);
+  Type("r.pdf");
+  Enter();
+  backend_->Resize({80, 50});
+  backend_->Resize({80, 25}).Snapshot();  // at the question
+  Type("y");
+  Type("x");
+  Enter();
+  Keys({tkc::kEnter});
+  const std::vector<console::Screen>& shown = backend_->Snapshots();
+  ASSERT_EQ(shown.size(), 2u);
+  auto row = [](const console::Screen& s, int r) {
+    std::string out;
+    for (int col = 0; col < 80; ++col) out += static_cast<char>(s.Get(col, r - 1).ch);
+    return out;
+  };
+  EXPECT_EQ(row(shown[0], 25).substr(1, 25), "Save attachment number: 2");
+  EXPECT_EQ(shown[0].cursor().row, 24) << "in the field";
+  EXPECT_NE(row(shown[1], 25).find(" r.pdf exists. Replace it (Y/N)? "), std::string::npos);
+  EXPECT_NE(row(shown[1], 1).find("From"), std::string::npos) << "the part under it";
+  EXPECT_EQ(ReadFile(dir_ / "home" / "r.pdf"), fixtures::ReportPdfBytes()) << "y answered it";
+  EXPECT_TRUE(backend_->ScriptDone());
+}
+
 TEST_F(ReadingTest, MailThatIsNotMimeIsShownAsItAlwaysWasAndF8IsAnyKey) {
   StartWith(Message("bob", 30));
   WatchPager();
