@@ -38,16 +38,19 @@ std::vector<std::string> FillText(int rows) {
 // records its exit code and the terminal modes before and after.
 class TmuxWindow {
  public:
-  /// `environment` goes in front of the program ("TERM=dumb ").
-  TmuxWindow(int cols, int rows, const std::string& environment = "") {
+  /// `environment` goes in front of the program ("TERM=dumb "); the window
+  /// is filled with `fill_rows` rows of text (all when negative), and the
+  /// shell runs `after` once the program has ended.
+  TmuxWindow(int cols, int rows, const std::string& environment = "", int fill_rows = -1,
+             const std::string& after = "") {
     std::ofstream fill(dir_ / "fill");
-    std::vector<std::string> lines = FillText(rows);
+    std::vector<std::string> lines = FillText(fill_rows < 0 ? rows : fill_rows);
     for (size_t i = 0; i < lines.size(); ++i) fill << lines[i] << (i + 1 < lines.size() ? "\n" : "");
     fill.close();
     std::string program = (pelk::testing::BinDir() / "boxtest").string();
     std::string d = dir_.string();
     std::string script = "stty -g >" + d + "/before; cat " + d + "/fill; " + environment + program + " 2>" + d +
-                         "/stderr; echo $? >" + d + "/exit; stty -g >" + d + "/after; sleep 60";
+                         "/stderr; echo $? >" + d + "/exit; stty -g >" + d + "/after; " + after + "sleep 60";
     server_.Start(cols, rows, script);
   }
 
@@ -157,6 +160,34 @@ TEST(BoxtestInTmux, EndsOnAMouseClick) {
   ASSERT_TRUE(window.WaitUntil([&] { return window.Exited(); }));
   EXPECT_EQ(window.Exit(), "0\n");
   EXPECT_TRUE(window.ModesRestored());
+}
+
+// Started near the top of a terminal without an alternate screen (and
+// xterm's alike), boxtest leaves its box where it is and the cursor on the
+// last row, so what the shell writes next comes below the box, not over it.
+TEST(BoxtestInTmux, TheShellGoesOnBelowTheBox) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  for (const char* term : {"vt100", "linux", "xterm-256color"}) {
+    SCOPED_TRACE(term);
+    TmuxWindow window(80, 25, std::string("TERM=") + term + " ", 2, "echo next; echo line; ");
+    ASSERT_TRUE(window.WaitUntil([&] {
+      std::vector<std::string> shown = window.Screen();
+      return shown.size() > 11 && shown[11].find("This is a test") != std::string::npos;
+    })) << window.Tmux("capture-pane -p");
+    window.Tmux("send-keys x");
+    ASSERT_TRUE(window.WaitUntil([&] { return window.Exited(); }));
+    std::vector<std::string> shown;
+    ASSERT_TRUE(window.WaitUntil([&] {
+      shown = window.Screen();
+      return shown.size() == 25 && shown[23].starts_with("line");
+    })) << window.Tmux("capture-pane -p");
+    // Scrolled up by the shell's two lines, the box whole above them.
+    EXPECT_NE(shown[7].find("\u2554"), std::string::npos) << window.Tmux("capture-pane -p");
+    EXPECT_NE(shown[9].find("This is a test"), std::string::npos);
+    EXPECT_NE(shown[11].find("\u255D"), std::string::npos);
+    EXPECT_TRUE(shown[22].starts_with("next"));
+    EXPECT_TRUE(window.ModesRestored());
+  }
 }
 
 TEST(BoxtestInTmux, RefusesATerminalTooSmall) {

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   if (dos::AnswerHelpOrVersion(argc, argv, {"boxtest", kUsage})) return 0;
   console::TerminalOptions options;
   options.alternate_screen = false;
-  options.keep_shell_cursor = true;  // the box stays; the shell goes on below its own cursor
+  options.prompt_below = true;  // the box stays; the shell's prompt comes below it
   options.min_cols = 80;
   options.min_rows = 25;
   std::string error;

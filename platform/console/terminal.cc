@@ -12,7 +12,6 @@
 //   smcup rmcup    alternate screen (full-screen programs only)
 //   clear          a full-screen program's screen where there is no
 //                  alternate screen, and after a resize
-//   sc rc          save and restore the shell's cursor (keep_shell_cursor)
 //   smkx rmkx      keypad transmit mode, so the key strings below are sent
 //   bel            the beep
 //   clear          the terminal's own screen cleared for a child (ShowToChild)

@@ -13,9 +13,11 @@ struct TerminalOptions {
   /// Full-screen programs use the alternate screen so the shell's screen
   /// comes back when they end; boxtest does not, so its box stays.
   bool alternate_screen = true;
-  /// Without the alternate screen: the shell's cursor is saved at the start
-  /// and put back at the end, so the shell carries on where it was.
-  bool keep_shell_cursor = false;
+  /// Without the alternate screen: the cursor ends at the start of the
+  /// terminal's last row, so the shell's prompt comes below what the
+  /// program drew and the shell's next output scrolls it up whole instead
+  /// of writing over it (the shell's own cursor may stand above it).
+  bool prompt_below = false;
   /// SGR mouse reporting, when the terminal offers it.
   bool mouse = true;
   /// A keyboard protocol that reports every key with its modifiers, when

@@ -69,8 +69,6 @@ ScreenModes MakeScreenModes(const TerminalCodes& codes, const TerminalOptions& o
   modes.leave = KeyboardProtocolOff(keyboard);
   if (options.alternate_screen) {
     modes.enter = clears ? codes.Normal() + codes.Clear() : codes.AlternateScreen(true);
-  } else if (options.keep_shell_cursor) {
-    modes.enter = codes.SaveCursor(true);
   }
   modes.enter += codes.Keypad(true);
   if (mouse) {
@@ -79,13 +77,13 @@ ScreenModes MakeScreenModes(const TerminalCodes& codes, const TerminalOptions& o
   }
   modes.enter += KeyboardProtocolOn(keyboard);
   modes.leave += codes.Normal();
-  if (clears) modes.leave += codes.Clear() + codes.MoveTo(0, rows > 0 ? rows - 1 : 0);
+  const int last_row = rows > 0 ? rows - 1 : 0;
+  if (clears) modes.leave += codes.Clear() + codes.MoveTo(0, last_row);
+  // Below the rows the program drew on, which are blank or the shell's
+  // line that started it: nothing there is lost.
+  if (!options.alternate_screen && options.prompt_below) modes.leave += codes.MoveTo(0, last_row);
   modes.leave += codes.ShowCursor(true) + codes.ResetCursorShape() + codes.Keypad(false);
-  if (options.alternate_screen) {
-    modes.leave += codes.AlternateScreen(false);
-  } else if (options.keep_shell_cursor) {
-    modes.leave += codes.SaveCursor(false);
-  }
+  if (options.alternate_screen) modes.leave += codes.AlternateScreen(false);
   return modes;
 }
 

@@ -26,8 +26,8 @@ struct ScreenModes {
 ///   cursor at the start of the last row, so the shell's prompt comes on an
 ///   empty screen rather than inside the program's frame.
 /// - A program that draws over the shell's screen (boxtest) leaves what it
-///   drew; with options.keep_shell_cursor the shell's cursor is saved at the
-///   start and put back at the end.
+///   drew; with options.prompt_below the cursor ends at the start of the
+///   last row, below the drawing.
 /// Either way the end resets attributes, shows the cursor in the
 /// terminal's own shape and leaves keypad mode and mouse reports.
 /// With a keyboard protocol, it is asked for last at the start (inside the

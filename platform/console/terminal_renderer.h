@@ -47,8 +47,6 @@ class TerminalCodes {
   virtual std::string AlternateScreen(bool /*on*/) const { return ""; }
   /// Keypad transmit mode on and off.
   virtual std::string Keypad(bool /*on*/) const { return ""; }
-  /// Saves (true) or restores (false) the cursor's place.
-  virtual std::string SaveCursor(bool /*save*/) const { return ""; }
   virtual std::string Bell() const { return "\a"; }
 };
 

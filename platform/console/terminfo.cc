@@ -92,7 +92,7 @@ TerminfoCodes::TerminfoCodes(bool mono)
       cnorm_(TerminfoString("cnorm")), ss_(TerminfoString("Ss")), se_(TerminfoString("Se")),
       clear_(TerminfoString("clear")), smcup_(TerminfoString("smcup")),
       rmcup_(TerminfoString("rmcup")), smkx_(TerminfoString("smkx")), rmkx_(TerminfoString("rmkx")),
-      sc_(TerminfoString("sc")), rc_(TerminfoString("rc")), bel_(TerminfoString("bel")) {
+      bel_(TerminfoString("bel")) {
   int n = TerminfoNumber("colors");
   colors_ = (mono || setaf_.empty() || setab_.empty() || n < 8) ? 0 : n;
   last_cell_scrolls_ = TerminfoFlag("am") && !TerminfoFlag("xenl");

@@ -63,12 +63,11 @@ class TerminfoCodes : public TerminalCodes {
   std::string Clear() const override { return clear_; }
   std::string AlternateScreen(bool on) const override { return on ? smcup_ : rmcup_; }
   std::string Keypad(bool on) const override { return on ? smkx_ : rmkx_; }
-  std::string SaveCursor(bool save) const override { return save ? sc_ : rc_; }
   std::string Bell() const override { return bel_.empty() ? "\a" : bel_; }
 
  private:
   std::string cup_, sgr0_, bold_, smul_, rev_, setaf_, setab_, civis_, cnorm_, ss_, se_;
-  std::string clear_, smcup_, rmcup_, smkx_, rmkx_, sc_, rc_, bel_;
+  std::string clear_, smcup_, rmcup_, smkx_, rmkx_, bel_;
   int colors_ = 0;
   bool last_cell_scrolls_ = false;
 };

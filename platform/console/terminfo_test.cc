@@ -75,7 +75,7 @@ TEST(Terminfo, FullScreenProgramsLeaveTheTerminalClean) {
   struct Case {
     const char* term;
     bool alternate;      // what the program asks for
-    bool keep_cursor;
+    bool prompt_below;
     const char* leave;   // the whole leave sequence (no mouse)
   } cases[] = {
       // No alternate screen: attributes reset first (so the clear is in the
@@ -86,8 +86,10 @@ TEST(Terminfo, FullScreenProgramsLeaveTheTerminalClean) {
       // The alternate screen gives the shell's screen back instead.
       {"xterm", true, false, nullptr},
       {"screen", true, false, nullptr},
-      // A program that draws over the shell's screen keeps its drawing.
-      {"vt100", false, true, "\x1B[m\x0F\x1B[?1l\x1B>\x1B" "8"},
+      // A program that draws over the shell's screen keeps its drawing, and
+      // the shell's prompt comes below it, on the last row, not over it.
+      {"vt100", false, true, "\x1B[m\x0F\x1B[25;1H\x1B[?1l\x1B>"},
+      {"linux", false, true, "\x1B[m\x0F\x1B[25;1H\x1B[?25h\x1B[?0c"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.term) + (c.alternate ? " full screen" : " over the shell"));
@@ -95,7 +97,7 @@ TEST(Terminfo, FullScreenProgramsLeaveTheTerminalClean) {
     TerminfoCodes codes(false);
     TerminalOptions options;
     options.alternate_screen = c.alternate;
-    options.keep_shell_cursor = c.keep_cursor;
+    options.prompt_below = c.prompt_below;
     ScreenModes modes = MakeScreenModes(codes, options, /*mouse=*/false, 25);
     if (c.leave) {
       EXPECT_EQ(modes.leave, c.leave);
