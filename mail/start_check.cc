@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "netware/login_check.h"
 #include "platform/dos/paths.h"
 #include "platform/netware/process_shell.h"
 
@@ -17,15 +18,6 @@ namespace fs = std::filesystem;
 std::string CannotWrite(const fs::path& folder, int error, std::string_view what) {
   return "mail: cannot write in " + folder.string() + " (" + std::strerror(error) + "); " +
          std::string(what);
-}
-
-std::string UnknownLogin(std::string_view login, const fs::path& volume) {
-  if (login.empty()) {
-    return "mail: no login name: set PELK_LOGIN to your login on the volume " + volume.string();
-  }
-  const std::string name(login);
-  return "mail: the volume " + volume.string() + " has no user " + name +
-         " that you may log in as; add the user with: pelkadm useradd " + name + " \"FULL NAME\"";
 }
 
 // The user's mail directory as the programs find it: MAIL\<object ID>
@@ -54,7 +46,7 @@ std::optional<std::string> StartProblem(netware::Shell& shell, std::string_view 
   const int connection = netware::GetConnectionNumber(shell);
   if (connection == 0) return std::nullopt;
   const netware::ConnectionInformation info = netware::GetConnectionInformation(connection, shell);
-  if (info.login_name.empty()) return UnknownLogin(login, volume);
+  if (info.login_name.empty()) return netware::UnknownLoginLine("mail", login, volume);
   if (std::optional<fs::path> dir = MailDirectory(volume, info.object_id_text)) {
     if (int error = writable(*dir)) {
       return CannotWrite(*dir, error, "the mailer needs to write in your mail directory");

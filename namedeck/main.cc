@@ -4,12 +4,14 @@
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "namedeck/contact_commands.h"
 #include "namedeck/namedeck_options.h"
 #include "namedeck/namedeck_program.h"
+#include "netware/login_check.h"
 #include "netware/shell_services.h"
 #include "platform/console/open_console.h"
 #include "platform/dos/help_version.h"
@@ -54,10 +56,18 @@ int main(int argc, char** argv) {
       return 2;
     case Action::kImport:
     case Action::kExport:
-      return RunContactCommand(options, pelk::dos::ProcessEnvironment(), ConnectionMailIdentifier, std::cout,
-                               std::cerr);
     case Action::kRun:
       break;
   }
-  return RunScreen(options);
+  // A login the volume does not know would name nobody's book: say so
+  // rather than fall back to a book of no one's.
+  if (BookFollowsLogin(options, pelk::dos::ProcessEnvironment())) {
+    if (std::optional<std::string> problem = pelk::netware::ProcessLoginProblem("namedeck")) {
+      std::cerr << *problem << "\n";
+      return 1;
+    }
+  }
+  if (options.action == Action::kRun) return RunScreen(options);
+  return RunContactCommand(options, pelk::dos::ProcessEnvironment(), ConnectionMailIdentifier, std::cout,
+                           std::cerr);
 }

@@ -56,6 +56,11 @@ bool SaveAtExit(DeckScreen& screen, BookSession& session, const AddressBook& boo
 
 }  // namespace
 
+bool BookFollowsLogin(const NamedeckOptions& options, const dos::EnvLookup& env) {
+  const std::optional<std::string> namedeck_env = env("NAMEDECK");
+  return options.network_mode || !namedeck_env || namedeck_env->empty();
+}
+
 std::string BookPathFor(const NamedeckOptions& options, const dos::EnvLookup& env,
                         const MailIdentifier& mail_identifier) {
   const std::string root = MailRootOf(env);

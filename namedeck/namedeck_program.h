@@ -23,6 +23,10 @@ using MailIdentifier = std::function<std::string()>;
 std::string BookPathFor(const NamedeckOptions& options, const dos::EnvLookup& env,
                         const MailIdentifier& mail_identifier);
 
+/// True when the book's place depends on who is logged in: /N, or no
+/// NAMEDECK to name the book.
+bool BookFollowsLogin(const NamedeckOptions& options, const dos::EnvLookup& env);
+
 struct NamedeckRun {
   toolkit::Toolkit& tk;
   NamedeckOptions options;

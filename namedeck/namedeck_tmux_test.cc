@@ -10,6 +10,7 @@
 
 #include "namedeck/test_deck_rig.h"
 #include "platform/dos/help_version.h"
+#include "platform/netware/file_server.h"
 #include "tests/tmux_harness.h"
 
 namespace pelk::namedeck {
@@ -85,6 +86,32 @@ TEST(NamedeckInTmux, HelpVersionImportAndExportNeedNoTerminal) {
             "namedeck: 1 entry exported to " + d + "/out.vcf\n0\n");
   EXPECT_NE(folder.Read("out.vcf").find("NICKNAME:ann\r\n"), std::string::npos);
   EXPECT_EQ(pelk::testing::Run(Quote(Program()) + " --bogus 2>/dev/null; echo $?"), "2\n");
+}
+
+// A login the volume does not know ends every use of the user's own book
+// with one line naming the login and the volume, not a book of no one's;
+// a book NAMEDECK names needs no login.
+TEST(NamedeckInTmux, AnUnknownLoginIsToldWithTheVolume) {
+  testing::TempFolder folder;
+  const fs::path root = folder.path() / "vol";
+  fs::create_directories(root);
+  std::string error;
+  netware::emu::FileServer server(root / "SYSTEM");
+  ASSERT_TRUE(server.Create(error)) << error;
+  ASSERT_TRUE(server.StoreBindery({{"JO", 0x1A, 1, "Jo Smith"}}, error)) << error;
+  fs::create_directories(root / "MAIL" / "1A");
+  const std::string env = "PELKROOT=" + Quote(root.string()) + " PELK_LOGIN=NOBODY ";
+  const std::string line = "namedeck: the volume " + root.string() +
+                           " has no user NOBODY that you may log in as; add the user with: "
+                           "pelkadm useradd NOBODY \"FULL NAME\"\n1\n";
+  const std::string out = Quote(folder.path().string() + "/out.vcf");
+  for (const std::string& args : {" --export " + out, " /N --export " + out, std::string()}) {
+    SCOPED_TRACE(args);
+    EXPECT_EQ(pelk::testing::Run(env + Quote(Program()) + args + " </dev/null 2>&1; echo $?"), line);
+  }
+  const std::string named = "NAMEDECK=" + Quote(folder.path().string() + "/namedeck.dat") + " ";
+  EXPECT_EQ(pelk::testing::Run(named + env + Quote(Program()) + " --export " + out + " 2>&1; echo $?"),
+            "namedeck: there is no book at " + folder.path().string() + "/namedeck.dat\n1\n");
 }
 
 }  // namespace
