@@ -162,7 +162,9 @@ TEST_F(MailerTest, AWindowOpenWhenTheTerminalShrinksIsDrawnAgainAtOnce) {
     const console::Screen& s = shown[0];
     ASSERT_EQ(s.Rows(), 25);
     EXPECT_EQ(s.Get(0, 24).ch, 200) << "bottom border";
-    if (c.row > 0) EXPECT_NE(TextOf(s, 1, c.row, 80).find(c.text), std::string::npos);
+    if (c.row > 0) {
+      EXPECT_NE(TextOf(s, 1, c.row, 80).find(c.text), std::string::npos);
+    }
     if (c.key == '/') {
       EXPECT_NE(ScreenText(s).find("Configure"), std::string::npos) << "the menu is still open";
       EXPECT_EQ(TextOf(s, 4, 23, 8), "f1: Help") << "the key rows under it";
