@@ -1,13 +1,12 @@
 #include "namedeck/contact_commands.h"
 
-#include <sys/stat.h>
-
 #include <fstream>
 #include <sstream>
 
 #include "namedeck/book_session.h"
 #include "namedeck/contact_exchange.h"
 #include "namedeck/safe_file.h"
+#include "platform/dos/files.h"
 
 namespace pelk::namedeck {
 
@@ -23,9 +22,7 @@ std::string Shown(const std::string& dos_path) {
 // link: an export there would put vCard text in the book's place.
 bool IsTheBook(const std::string& file, const std::string& book_dos_path) {
   auto host = dos::ResolvePath(book_dos_path);
-  struct stat target {}, book {};
-  return host && ::stat(file.c_str(), &target) == 0 && ::stat(host->c_str(), &book) == 0 &&
-         target.st_dev == book.st_dev && target.st_ino == book.st_ino;
+  return host && dos::SameHostFile(file, *host);
 }
 
 std::string Plural(int n, const char* one, const char* many) {

@@ -314,4 +314,10 @@ Status AppendFile(std::string_view from, std::string_view to) {
   return CopyInto(from, to, OpenMode::kAppendOrCreate);
 }
 
+bool SameHostFile(const fs::path& a, const fs::path& b) {
+  struct stat a_info {};
+  struct stat b_info {};
+  return StatHost(a, &a_info) && StatHost(b, &b_info) && SameFile(a_info, b_info);
+}
+
 }  // namespace pelk::dos

@@ -104,6 +104,9 @@ Status Replace(std::string_view from, std::string_view to);
 Status MakeDirectory(std::string_view dos_path);
 /// kAccessDenied when the directory is not empty.
 Status RemoveDirectory(std::string_view dos_path);
+/// True when the two host paths name one file, by any name, hard or
+/// symbolic link; false when either cannot be looked at.
+bool SameHostFile(const std::filesystem::path& a, const std::filesystem::path& b);
 /// Size in bytes. kFileNotFound when missing.
 Result<std::uint64_t> FileSize(std::string_view dos_path);
 /// Copies a file byte for byte, creating or truncating `to`.
