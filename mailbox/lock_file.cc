@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "platform/dos/files.h"
+
 namespace pelk::mail {
 
 namespace {
@@ -34,11 +36,7 @@ bool LockFile::Exists() const {
   return ::lstat(path_.c_str(), &st) == 0;
 }
 
-bool LockFile::StillAtPath(int fd) const {
-  struct stat mine {}, there {};
-  if (::fstat(fd, &mine) != 0 || ::lstat(path_.c_str(), &there) != 0) return false;
-  return mine.st_dev == there.st_dev && mine.st_ino == there.st_ino;
-}
+bool LockFile::StillAtPath(int fd) const { return dos::NamesOpenFile(path_, fd); }
 
 // A lock file is a plain file with one name. A hard link to some other file
 // (or a pipe or device) at the lock path is refused like a symbolic link.

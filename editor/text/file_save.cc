@@ -17,6 +17,7 @@
 #include <ctime>
 
 #include "editor/text/text_model.h"
+#include "platform/dos/files.h"
 
 namespace pelk::editor {
 
@@ -59,14 +60,6 @@ std::string NthTempName(const std::string& name, int n) {
   char hex[8];
   std::snprintf(hex, sizeof hex, "%02x%02x%02x", random[0], random[1], random[2]);
   return stem + "~" + hex + ext;
-}
-
-// Whether `path` still names the file open as `fd`: only that file, made by
-// us, may be renamed over the original.
-bool StillNames(const std::string& path, int fd) {
-  struct stat mine, there;
-  return fstat(fd, &mine) == 0 && lstat(path.c_str(), &there) == 0 && mine.st_dev == there.st_dev &&
-         mine.st_ino == there.st_ino;
 }
 
 // The file a save must replace: a symbolic link is followed, so the link
@@ -170,7 +163,7 @@ bool TextModel::SaveFile() {
     ok = false;
   }
   if (!ok) {
-    if (StillNames(temp, fd)) unlink(temp.c_str());
+    if (dos::NamesOpenFile(temp, fd)) unlink(temp.c_str());
     close(fd);
     return false;
   }
@@ -181,7 +174,7 @@ bool TextModel::SaveFile() {
   }
   // Still open, so its inode cannot be freed and given to a file swapped in
   // under the temporary name meanwhile.
-  const bool ours = StillNames(temp, fd);
+  const bool ours = dos::NamesOpenFile(temp, fd);
   if (!ours || rename(temp.c_str(), target.c_str()) != 0) {
     hooks_.Error(backup_error != 0 ? msg::kCantRename : msg::kErrorRenaming);
     close(fd);

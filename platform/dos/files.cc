@@ -320,4 +320,11 @@ bool SameHostFile(const fs::path& a, const fs::path& b) {
   return StatHost(a, &a_info) && StatHost(b, &b_info) && SameFile(a_info, b_info);
 }
 
+bool NamesOpenFile(const fs::path& path, int fd) {
+  struct stat mine {};
+  struct stat there {};
+  return fd >= 0 && ::fstat(fd, &mine) == 0 && ::lstat(path.c_str(), &there) == 0 &&
+         SameFile(mine, there);
+}
+
 }  // namespace pelk::dos

@@ -107,6 +107,10 @@ Status RemoveDirectory(std::string_view dos_path);
 /// True when the two host paths name one file, by any name, hard or
 /// symbolic link; false when either cannot be looked at.
 bool SameHostFile(const std::filesystem::path& a, const std::filesystem::path& b);
+/// True when `path` itself (never a link's target) names the file open as
+/// `fd`: the check before a file we made is renamed over another or a lock
+/// is trusted, since anyone who may write the folder can swap the name.
+bool NamesOpenFile(const std::filesystem::path& path, int fd);
 /// Size in bytes. kFileNotFound when missing.
 Result<std::uint64_t> FileSize(std::string_view dos_path);
 /// Copies a file byte for byte, creating or truncating `to`.

@@ -12,6 +12,8 @@
 #include <ctime>
 #include <string>
 
+#include "platform/dos/files.h"
+
 namespace pelk::dos {
 namespace {
 
@@ -64,11 +66,7 @@ ReplacementFile::~ReplacementFile() { Discard(); }
 
 int ReplacementFile::Duplicate() const { return ::fcntl(fd_, F_DUPFD_CLOEXEC, 0); }
 
-bool ReplacementFile::StillOurs() const {
-  struct stat mine {}, there {};
-  return fd_ >= 0 && ::fstat(fd_, &mine) == 0 && ::lstat(temporary_.c_str(), &there) == 0 &&
-         mine.st_dev == there.st_dev && mine.st_ino == there.st_ino;
-}
+bool ReplacementFile::StillOurs() const { return NamesOpenFile(temporary_, fd_); }
 
 int ReplacementFile::Commit(mode_t mode) {
   if (fd_ < 0) return EBADF;
