@@ -17,6 +17,7 @@
 
 #include "editor/text/text_block.h"
 #include "editor/text/text_model.h"
+#include "platform/dos/files.h"
 
 namespace pelk::editor {
 
@@ -57,11 +58,6 @@ mode_t NewFileMode() {
   mode_t mask = umask(0);
   umask(mask);
   return 0666 & ~mask;
-}
-
-bool SameFile(const struct stat& a, const std::string& other) {
-  struct stat b;
-  return stat(other.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // The file's contents, written through `write` (false when it reported
@@ -138,7 +134,7 @@ bool TextModel::WriteBlockFile(const std::string& path, bool append, bool block_
     hooks_.Error(msg::kErrorOpening);
     return false;
   }
-  if (exists && cur_->partial && SameFile(st, cur_->name)) {
+  if (exists && cur_->partial && dos::SameHostFile(target, cur_->name)) {
     hooks_.Error(msg::kCantSavePartial);
     return false;
   }
